@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs everything the project needs to build, run and test on Debian 12.
+# Safe to run again: packages already present are left as they are.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+apt_packages=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  # core libraries
+  libsodium-dev liboath-dev libasio-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev oathtool
+  # host: webview, window, tray
+  libwebkit2gtk-4.1-dev libayatana-appindicator3-dev gstreamer1.0-libav
+  # real-program and browser tests
+  xvfb xauth dbus-daemon dbus-x11 xdotool webkit2gtk-driver chromium
+)
+
+missing=()
+for p in "${apt_packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+# Node.js and npm may come from elsewhere; take Debian's only when there is none.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then missing+=(nodejs npm); fi
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Front-end build and test tools.
+if [ -f "$here/package.json" ]; then
+  if [ ! -d "$here/node_modules" ] || [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
+    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds and runs every test suite; the last line is "N passed, N failed".
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+jobs="$(nproc)"
+
+bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+
+passed=0
+failed=0
+note_failure() { echo "FAILED: $1"; failed=$((failed + 1)); }
+
+# ctest prints "NN% tests passed, F tests failed out of T".
+run_ctest() {
+  local dir="$1" label="$2" out
+  out="$(cd "$dir" && ctest --output-on-failure -j "$jobs" 2>&1)"
+  echo "$out" | tail -n 40
+  local line total bad
+  line="$(echo "$out" | grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n 1)"
+  if [ -z "$line" ]; then note_failure "$label: ctest ran nothing"; return; fi
+  bad="$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')"
+  total="$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')"
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+}
+
+build() {
+  local dir="$1"; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 && cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1
+}
+
+mkdir -p build
+echo "== release build"
+if build build/release -DCMAKE_BUILD_TYPE=Release; then
+  run_ctest build/release "core tests (release)"
+else
+  tail -n 60 build/release.build.log build/release.configure.log 2>/dev/null
+  note_failure "release build"
+fi
+
+echo "== sanitizer build (ASan + UBSan)"
+if build build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_HOST=OFF -DQUORIX_BENCH=OFF; then
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan "core tests (sanitizers)"
+else
+  tail -n 60 build/asan.build.log build/asan.configure.log 2>/dev/null
+  note_failure "sanitizer build"
+fi
+
+# node's test runner with the TAP reporter ends with "# pass N" and "# fail N".
+run_node_tests() {
+  local label="$1"; shift
+  local out p f
+  out="$(node --test --test-reporter=tap "$@" 2>&1)"
+  echo "$out" | grep -E '^(not ok|# (tests|pass|fail))' | tail -n 40
+  p="$(echo "$out" | grep -E '^# pass [0-9]+' | tail -n 1 | awk '{print $3}')"
+  f="$(echo "$out" | grep -E '^# fail [0-9]+' | tail -n 1 | awk '{print $3}')"
+  if [ -z "$p" ]; then note_failure "$label: no result"; return; fi
+  passed=$((passed + p))
+  failed=$((failed + ${f:-0}))
+}
+
+shopt -s nullglob
+ui_tests=(tests/ui/*.test.mjs)
+if [ "${#ui_tests[@]}" -gt 0 ]; then
+  echo "== browser tests"
+  run_node_tests "browser tests" "${ui_tests[@]}"
+fi
+app_tests=(tests/app/*.test.mjs)
+if [ "${#app_tests[@]}" -gt 0 ]; then
+  echo "== program tests (Xvfb)"
+  run_node_tests "program tests" "${app_tests[@]}"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
