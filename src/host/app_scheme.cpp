@@ -64,8 +64,11 @@ void serve(WebKitURISchemeRequest* request, gpointer user_data) {
                                              owner);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(file->bytes.size()));
-  webkit_uri_scheme_response_set_content_type(response, std::string(content_type_for(path)).c_str());
+  const std::string content_type(content_type_for(path));
+  webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
+  // The header list replaces the response's headers, so it carries the content type as well.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", content_type.c_str());
   if (const auto& csp = app.config.app.security.content_security_policy) {
     soup_message_headers_append(headers, "Content-Security-Policy", csp->c_str());
   }

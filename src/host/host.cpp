@@ -1,7 +1,9 @@
 #include "host/host.hpp"
 
 #include <cstdio>
+#include <filesystem>
 
+#include "config/app_identity.hpp"
 #include "host/app_scheme.hpp"
 #include "host/data_folder.hpp"
 #include "host/host_log.hpp"
@@ -116,7 +118,7 @@ void Host::on_activate(GtkApplication*, gpointer self) {
 }
 
 WebKitWebContext* Host::create_web_context() {
-  // Local storage must survive restarts, so website data lives in the data folder; the cache stays in memory.
+  // Local storage must survive restarts, so website data lives in the data folder; nothing is cached on disk.
   WebKitWebContext* web_context = nullptr;
   auto folder = data_folder();
   if (folder) {
@@ -124,8 +126,10 @@ WebKitWebContext* Host::create_web_context() {
     if (auto made = ensure_private_dir(data_dir); !made) {
       log_record(LogLevel::Warn, kHostLogTarget, made.error());
     }
+    // Caches go to the user's runtime folder (memory-backed, emptied at logout), never next to the vault.
+    auto cache_dir = std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "webview-cache";
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", (data_dir / "cache").c_str(), nullptr);
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
     web_context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
   } else {
