@@ -28,10 +28,13 @@ void host_version(ModuleCall& call) {
 
 void add_app_module(ModuleTable& table) {
   // The bundle type and the application-wide listeners have no meaning for an unpackaged Linux program.
-  add_operation(table, "app", "host_version", host_version);
-  add_operation(table, "app", "identifier", identifier);
-  add_operation(table, "app", "name", name);
-  add_operation(table, "app", "version", version);
+  static constexpr OperationHandler kOperations[] = {
+      {"host_version", host_version},
+      {"identifier", identifier},
+      {"name", name},
+      {"version", version},
+  };
+  add_operations(table, "app", kOperations);
 }
 
 }  // namespace quorix::host

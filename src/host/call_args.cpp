@@ -44,31 +44,27 @@ bool CallArgs::has(const char* name) const {
   return true;
 }
 
-std::optional<std::string> CallArgs::string(const char* name) const {
-  JSCValue* v = property(name);
+// Reads one property when it has the expected type.
+template <typename T, typename Is, typename Get>
+std::optional<T> read_as(JSCValue* v, Is is, Get get) {
   if (!v) return std::nullopt;
-  std::optional<std::string> out;
-  if (jsc_value_is_string(v)) out = take_string(jsc_value_to_string(v));
+  std::optional<T> out;
+  if (is(v)) out = get(v);
   g_object_unref(v);
   return out;
+}
+
+std::optional<std::string> CallArgs::string(const char* name) const {
+  return read_as<std::string>(property(name), jsc_value_is_string,
+                              [](JSCValue* v) { return take_string(jsc_value_to_string(v)); });
 }
 
 std::optional<bool> CallArgs::boolean(const char* name) const {
-  JSCValue* v = property(name);
-  if (!v) return std::nullopt;
-  std::optional<bool> out;
-  if (jsc_value_is_boolean(v)) out = jsc_value_to_boolean(v);
-  g_object_unref(v);
-  return out;
+  return read_as<bool>(property(name), jsc_value_is_boolean, [](JSCValue* v) { return jsc_value_to_boolean(v) != 0; });
 }
 
 std::optional<double> CallArgs::number(const char* name) const {
-  JSCValue* v = property(name);
-  if (!v) return std::nullopt;
-  std::optional<double> out;
-  if (jsc_value_is_number(v)) out = jsc_value_to_double(v);
-  g_object_unref(v);
-  return out;
+  return read_as<double>(property(name), jsc_value_is_number, jsc_value_to_double);
 }
 
 std::optional<std::vector<std::string>> CallArgs::strings(const char* name) const {

@@ -23,8 +23,11 @@ void clear(ModuleCall& call) {
 }  // namespace
 
 void add_clipboard_module(ModuleTable& table) {
-  add_operation(table, "clipboard", "clear", clear);
-  add_operation(table, "clipboard", "write_text", write_text);
+  static constexpr OperationHandler kOperations[] = {
+      {"clear", clear},
+      {"write_text", write_text},
+  };
+  add_operations(table, "clipboard", kOperations);
 }
 
 }  // namespace quorix::host

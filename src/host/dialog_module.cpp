@@ -121,11 +121,14 @@ void confirm(ModuleCall& call) { show_message(call, MessageButtons::OkCancel); }
 }  // namespace
 
 void add_dialog_module(ModuleTable& table) {
-  add_operation(table, "dialog", "ask", ask);
-  add_operation(table, "dialog", "confirm", confirm);
-  add_operation(table, "dialog", "message", message);
-  add_operation(table, "dialog", "open", open);
-  add_operation(table, "dialog", "save", save);
+  static constexpr OperationHandler kOperations[] = {
+      {"ask", ask},
+      {"confirm", confirm},
+      {"message", message},
+      {"open", open},
+      {"save", save},
+  };
+  add_operations(table, "dialog", kOperations);
 }
 
 }  // namespace quorix::host

@@ -42,10 +42,13 @@ void emit_to(ModuleCall& call) {
 }  // namespace
 
 void add_event_module(ModuleTable& table) {
-  add_operation(table, "event", "emit", emit);
-  add_operation(table, "event", "emit_to", emit_to);
-  add_operation(table, "event", "listen", listen);
-  add_operation(table, "event", "unlisten", unlisten);
+  static constexpr OperationHandler kOperations[] = {
+      {"emit", emit},
+      {"emit_to", emit_to},
+      {"listen", listen},
+      {"unlisten", unlisten},
+  };
+  add_operations(table, "event", kOperations);
 }
 
 }  // namespace quorix::host

@@ -30,6 +30,9 @@ void log(ModuleCall& call) {
 
 }  // namespace
 
-void add_log_module(ModuleTable& table) { add_operation(table, "log", "log", log); }
+void add_log_module(ModuleTable& table) {
+  static constexpr OperationHandler kOperations[] = {{"log", log}};
+  add_operations(table, "log", kOperations);
+}
 
 }  // namespace quorix::host

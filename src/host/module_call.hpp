@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,13 @@ void add_shell_module(ModuleTable& table);
 void add_webview_module(ModuleTable& table);
 void add_window_module(ModuleTable& table);
 
-// Files `handler` under the operation key of `module` and `operation`.
-void add_operation(ModuleTable& table, std::string_view module, std::string_view operation, ModuleHandler handler);
+struct OperationHandler {
+  std::string_view operation;
+  ModuleHandler handler;
+};
+
+// Files each handler under the operation key of `module` and its operation.
+void add_operations(ModuleTable& table, std::string_view module, std::span<const OperationHandler> operations);
 
 // "<key> is not supported on this platform"
 std::string not_supported(std::string_view key);

@@ -7,8 +7,8 @@ namespace quorix::host {
 
 void ModuleReply::error(std::string_view text) const { send_(false, json_quote(text)); }
 
-void add_operation(ModuleTable& table, std::string_view module, std::string_view operation, ModuleHandler handler) {
-  table.emplace(config::operation_key(module, operation), handler);
+void add_operations(ModuleTable& table, std::string_view module, std::span<const OperationHandler> operations) {
+  for (const auto& op : operations) table.emplace(config::operation_key(module, op.operation), op.handler);
 }
 
 std::string not_supported(std::string_view key) { return std::string(key) + " is not supported on this platform"; }

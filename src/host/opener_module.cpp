@@ -37,8 +37,14 @@ void shell_open(ModuleCall& call) {
 
 }  // namespace
 
-void add_opener_module(ModuleTable& table) { add_operation(table, "opener", "open_url", open_url); }
+void add_opener_module(ModuleTable& table) {
+  static constexpr OperationHandler kOperations[] = {{"open_url", open_url}};
+  add_operations(table, "opener", kOperations);
+}
 
-void add_shell_module(ModuleTable& table) { add_operation(table, "shell", "open", shell_open); }
+void add_shell_module(ModuleTable& table) {
+  static constexpr OperationHandler kOperations[] = {{"open", shell_open}};
+  add_operations(table, "shell", kOperations);
+}
 
 }  // namespace quorix::host

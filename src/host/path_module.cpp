@@ -127,14 +127,17 @@ void resolve_directory(ModuleCall& call) {
 }  // namespace
 
 void add_path_module(ModuleTable& table) {
-  add_operation(table, "path", "basename", basename);
-  add_operation(table, "path", "dirname", dirname);
-  add_operation(table, "path", "extname", extname);
-  add_operation(table, "path", "is_absolute", is_absolute);
-  add_operation(table, "path", "join", join);
-  add_operation(table, "path", "normalize", normalize);
-  add_operation(table, "path", "resolve", resolve);
-  add_operation(table, "path", "resolve_directory", resolve_directory);
+  static constexpr OperationHandler kOperations[] = {
+      {"basename", basename},
+      {"dirname", dirname},
+      {"extname", extname},
+      {"is_absolute", is_absolute},
+      {"join", join},
+      {"normalize", normalize},
+      {"resolve", resolve},
+      {"resolve_directory", resolve_directory},
+  };
+  add_operations(table, "path", kOperations);
 }
 
 }  // namespace quorix::host

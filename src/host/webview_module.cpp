@@ -20,23 +20,19 @@ void get_all_webviews(ModuleCall& call) {
   call.reply.ok(call.host.webview(kMainLabel) ? "[{\"label\":\"main\",\"windowLabel\":\"main\"}]" : "[]");
 }
 
-void position(ModuleCall& call) {
+// The webview's place in its window, or its size, in physical pixels.
+void allocation(ModuleCall& call, bool want_size) {
   WebKitWebView* v = target_view(call);
   if (!v) return;
   GtkAllocation a;
   gtk_widget_get_allocation(GTK_WIDGET(v), &a);
   int scale = gtk_widget_get_scale_factor(GTK_WIDGET(v));
-  call.reply.ok("{\"x\":" + json_number(a.x * scale) + ",\"y\":" + json_number(a.y * scale) + "}");
+  call.reply.ok(want_size ? "{\"width\":" + json_number(a.width * scale) + ",\"height\":" + json_number(a.height * scale) + "}"
+                          : "{\"x\":" + json_number(a.x * scale) + ",\"y\":" + json_number(a.y * scale) + "}");
 }
 
-void size(ModuleCall& call) {
-  WebKitWebView* v = target_view(call);
-  if (!v) return;
-  GtkAllocation a;
-  gtk_widget_get_allocation(GTK_WIDGET(v), &a);
-  int scale = gtk_widget_get_scale_factor(GTK_WIDGET(v));
-  call.reply.ok("{\"width\":" + json_number(a.width * scale) + ",\"height\":" + json_number(a.height * scale) + "}");
-}
+void position(ModuleCall& call) { allocation(call, false); }
+void size(ModuleCall& call) { allocation(call, true); }
 
 void internal_toggle_devtools(ModuleCall& call) {
   WebKitWebView* v = target_view(call);
@@ -55,10 +51,13 @@ void internal_toggle_devtools(ModuleCall& call) {
 }  // namespace
 
 void add_webview_module(ModuleTable& table) {
-  add_operation(table, "webview", "get_all_webviews", get_all_webviews);
-  add_operation(table, "webview", "internal_toggle_devtools", internal_toggle_devtools);
-  add_operation(table, "webview", "position", position);
-  add_operation(table, "webview", "size", size);
+  static constexpr OperationHandler kOperations[] = {
+      {"get_all_webviews", get_all_webviews},
+      {"internal_toggle_devtools", internal_toggle_devtools},
+      {"position", position},
+      {"size", size},
+  };
+  add_operations(table, "webview", kOperations);
 }
 
 }  // namespace quorix::host

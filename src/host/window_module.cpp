@@ -176,33 +176,35 @@ bool is_always_on_top(GtkWindow* w) { return has_state(w, GDK_WINDOW_STATE_ABOVE
 }  // namespace
 
 void add_window_module(ModuleTable& table) {
-  auto add = [&](std::string_view op, ModuleHandler h) { add_operation(table, "window", op, h); };
-  add("available_monitors", available_monitors);
-  add("current_monitor", current_monitor);
-  add("cursor_position", cursor_position);
-  add("get_all_windows", get_all_windows);
-  add("inner_position", inner_position);
-  add("inner_size", inner_size);
-  add("internal_toggle_maximize", internal_toggle_maximize);
-  add("is_always_on_top", flag_query<is_always_on_top>);
-  add("is_closable", flag_query<is_closable>);
-  add("is_decorated", flag_query<is_decorated>);
-  add("is_enabled", flag_query<is_enabled>);
-  add("is_focused", flag_query<is_focused>);
-  add("is_fullscreen", flag_query<is_fullscreen>);
-  add("is_maximizable", flag_query<is_maximizable>);
-  add("is_maximized", flag_query<is_maximized>);
-  add("is_minimizable", flag_query<is_minimizable>);
-  add("is_minimized", flag_query<is_minimized>);
-  add("is_resizable", flag_query<is_resizable>);
-  add("is_visible", flag_query<is_visible>);
-  add("monitor_from_point", monitor_from_point);
-  add("outer_position", outer_position);
-  add("outer_size", outer_size);
-  add("primary_monitor", primary_monitor);
-  add("scale_factor", scale_factor);
-  add("theme", theme);
-  add("title", title);
+  static constexpr OperationHandler kOperations[] = {
+      {"available_monitors", available_monitors},
+      {"current_monitor", current_monitor},
+      {"cursor_position", cursor_position},
+      {"get_all_windows", get_all_windows},
+      {"inner_position", inner_position},
+      {"inner_size", inner_size},
+      {"internal_toggle_maximize", internal_toggle_maximize},
+      {"is_always_on_top", flag_query<is_always_on_top>},
+      {"is_closable", flag_query<is_closable>},
+      {"is_decorated", flag_query<is_decorated>},
+      {"is_enabled", flag_query<is_enabled>},
+      {"is_focused", flag_query<is_focused>},
+      {"is_fullscreen", flag_query<is_fullscreen>},
+      {"is_maximizable", flag_query<is_maximizable>},
+      {"is_maximized", flag_query<is_maximized>},
+      {"is_minimizable", flag_query<is_minimizable>},
+      {"is_minimized", flag_query<is_minimized>},
+      {"is_resizable", flag_query<is_resizable>},
+      {"is_visible", flag_query<is_visible>},
+      {"monitor_from_point", monitor_from_point},
+      {"outer_position", outer_position},
+      {"outer_size", outer_size},
+      {"primary_monitor", primary_monitor},
+      {"scale_factor", scale_factor},
+      {"theme", theme},
+      {"title", title},
+  };
+  add_operations(table, "window", kOperations);
 }
 
 }  // namespace quorix::host
