@@ -128,6 +128,13 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       assert.equal(p.events.filter((e) => e.event === 'loaded').length, 1);
     });
 
+    test('a second start hands over to the running program and exits with 0', async () => {
+      const second = startProgram(display, mkdtempSync(join(scratch, 'second-')));
+      assert.deepEqual(await second.exit(15000), { code: 0, signal: null });
+      assert.equal(await p.js('return location.href'), 'quorix://app/index.html');
+      assert.equal((await viewableWindows(display)).filter((w) => !w.popup).length, 1);
+    });
+
     test('serves its files with the content-security policy and refuses unknown paths', async () => {
       const result = await p.js(`const r = await fetch('index.html');
         let missing; try { await fetch('no-such-file.js'); missing = 'served'; } catch (e) { missing = 'refused'; }
