@@ -6,14 +6,15 @@
 #include "config/app_identity.hpp"
 #include "host/app_scheme.hpp"
 #include "host/data_folder.hpp"
-#include "host/host_log.hpp"
 #include "host/icon_pixbuf.hpp"
 #include "host/page_bridge.hpp"
 #include "host/test_control.hpp"
+#include "trace/logger.hpp"
 
 namespace quorix::host {
 namespace {
 
+constexpr std::string_view kHostLogTarget = "quorix::host";
 constexpr std::string_view kCloseRequested = "window://close-requested";
 constexpr std::string_view kFocusChanged = "window://focus-changed";
 constexpr std::string_view kMinimizedChanged = "window://minimized-changed";
@@ -124,7 +125,7 @@ WebKitWebContext* Host::create_web_context() {
   if (folder) {
     auto data_dir = *folder / "webview";
     if (auto made = ensure_private_dir(data_dir); !made) {
-      log_record(LogLevel::Warn, kHostLogTarget, made.error());
+      trace::log(trace::LogLevel::Warn, kHostLogTarget, made.error());
     }
     // Caches go to the user's runtime folder (memory-backed, emptied at logout), never next to the vault.
     auto cache_dir = std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "webview-cache";
@@ -133,7 +134,7 @@ WebKitWebContext* Host::create_web_context() {
     web_context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
   } else {
-    log_record(LogLevel::Warn, kHostLogTarget, "no data folder (" + folder.error() + "): page storage is not kept");
+    trace::log(trace::LogLevel::Warn, kHostLogTarget, "no data folder (" + folder.error() + "): page storage is not kept");
     web_context = webkit_web_context_new_ephemeral();
   }
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);

@@ -1,27 +1,30 @@
 // The log module: the page writes records into the program's log, under the target "webview".
 #include <array>
 
-#include "host/host_log.hpp"
 #include "host/module_call.hpp"
+#include "trace/logger.hpp"
 
 namespace quorix::host {
 namespace {
 
 struct NamedLevel {
   std::string_view name;
-  LogLevel level;
+  trace::LogLevel level;
 };
 constexpr std::array<NamedLevel, 5> kLevels = {
-    {{"error", LogLevel::Error}, {"warn", LogLevel::Warn}, {"info", LogLevel::Info}, {"debug", LogLevel::Debug},
-     {"trace", LogLevel::Trace}}};
+    {{"error", trace::LogLevel::Error},
+     {"warn", trace::LogLevel::Warn},
+     {"info", trace::LogLevel::Info},
+     {"debug", trace::LogLevel::Debug},
+     {"trace", trace::LogLevel::Trace}}};
 
-void log(ModuleCall& call) {
+void write_log(ModuleCall& call) {
   auto message = call.args.string("message");
   if (!message) return call.reply.error("message is required");
   std::string name = call.args.string("level").value_or("info");
   for (const auto& l : kLevels) {
     if (l.name == name) {
-      log_record(l.level, "webview", *message);
+      trace::log(l.level, "webview", *message);
       return call.reply.ok("null");
     }
   }
@@ -31,7 +34,7 @@ void log(ModuleCall& call) {
 }  // namespace
 
 void add_log_module(ModuleTable& table) {
-  static constexpr OperationHandler kOperations[] = {{"log", log}};
+  static constexpr OperationHandler kOperations[] = {{"log", write_log}};
   add_operations(table, "log", kOperations);
 }
 

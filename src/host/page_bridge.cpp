@@ -9,7 +9,6 @@
 #include "host/call_args.hpp"
 #include "host/embedded_assets.hpp"
 #include "host/host.hpp"
-#include "host/host_log.hpp"
 #include "host/json_text.hpp"
 #include "host/module_call.hpp"
 

@@ -12,7 +12,6 @@
 #include "config/page_protection.hpp"
 #include "host/embedded_assets.hpp"
 #include "host/host.hpp"
-#include "host/host_log.hpp"
 #include "host/test_control.hpp"
 #include "host/tray.hpp"
 
@@ -79,8 +78,7 @@ int run(std::span<char* const> args) {
   builder.link_opener = true;
   builder.test_control = has_switch(args, host::kTestControlSwitch);
 
-  // 7. Logging: Info and above, to standard output only.
-  host::configure_log(host::LogLevel::Info);
+  // 7. Logging: the process-wide log writes Info and above to standard output only; it needs no set-up.
 
   // 8. The application context, built on its own thread.
   static const config::AssetTable assets = host::embedded_asset_table();

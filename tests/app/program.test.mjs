@@ -188,7 +188,7 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     assert.deepEqual(await p.exit(), { code: 0, signal: null });
   });
 
-  test('closing the window exits with 0 unless the page handles the close request', async (t) => {
+  test('closing the window exits with 0, or asks the page, which ends it with exit_app', async (t) => {
     const plain = await launch(t);
     await plain.op('close-window');
     assert.deepEqual(await plain.exit(), { code: 0, signal: null });
@@ -199,7 +199,9 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     await handled.op('close-window');
     await waitFor(async () => (await handled.js('return __closes')) === 1, 5000, 'the close request');
     assert.equal(handled.child.exitCode, null, 'the page decides; the program still runs');
-    assert.deepEqual(await quitFromTray(handled), { code: 0, signal: null });
+    // What the front end does on a close request: end the program through exit_app.
+    await handled.js(`setTimeout(() => window.__QUORIX__.invoke('exit_app'), 300); return true;`);
+    assert.deepEqual(await handled.exit(), { code: 0, signal: null });
   });
 
   test('a value written to local storage is there after a restart', async (t) => {
