@@ -135,6 +135,26 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       assert.equal((await viewableWindows(display)).filter((w) => !w.popup).length, 1);
     });
 
+    test('dialogs answer when the user closes them', async () => {
+      const cases = [
+        ['dialog.open({ title: "Pick a file" })', 'Pick a file', 'Escape', null],
+        ['dialog.ask("Really?", { title: "Question" })', 'Question', 'Return', true],
+        ['dialog.confirm("Sure?", { title: "Confirmation" })', 'Confirmation', 'Escape', false],
+      ];
+      for (const [call, title, key, answer] of cases) {
+        await p.js(`window.__dialog = 'pending';
+          window.__QUORIX__.${call}.then((v) => { window.__dialog = v; }, (e) => { window.__dialog = 'error: ' + e; });
+          return true;`);
+        const ids = await waitFor(async () => {
+          const out = await display.exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => '');
+          return out.trim();
+        }, 10000, `the dialog ${title}`);
+        await display.exec('xdotool', ['windowfocus', '--sync', ids.split('\n')[0], 'key', key]);
+        await waitFor(async () => (await p.js('return window.__dialog')) !== 'pending', 10000, `the answer of ${title}`);
+        assert.equal(await p.js('return window.__dialog'), answer, call);
+      }
+    });
+
     test('serves its files with the content-security policy and refuses unknown paths', async () => {
       const result = await p.js(`const r = await fetch('index.html');
         let missing; try { await fetch('no-such-file.js'); missing = 'served'; } catch (e) { missing = 'refused'; }
