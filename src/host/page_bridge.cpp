@@ -118,6 +118,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (jsc_value_is_string(value)) {
     std::string text = take(jsc_value_to_string(value));
     message = jsc_value_new_from_json(jsc_value_get_context(value), text.c_str());
+    jsc_context_clear_exception(jsc_value_get_context(value));  // malformed text leaves one behind
   }
   if (!message || !jsc_value_is_object(message)) {
     if (message) g_object_unref(message);

@@ -66,6 +66,7 @@ gboolean TestControl::on_input(GIOChannel* channel, GIOCondition condition, gpoi
 
 void TestControl::handle_line(const std::string& line) {
   JSCValue* parsed = jsc_value_new_from_json(json_, line.c_str());
+  jsc_context_clear_exception(json_);
   CallArgs request(parsed);
   if (parsed) g_object_unref(parsed);
   auto id = static_cast<long long>(request.number("id").value_or(0));

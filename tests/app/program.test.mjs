@@ -116,6 +116,8 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       const forged = await p.js(`const text = JSON.stringify({ token: 'guess', cmd: 'get_app_version', args: {} });
         return JSON.parse(await window.webkit.messageHandlers.quorix.postMessage(text));`);
       assert.deepEqual(forged, { ok: false, value: 'Command get_app_version not allowed by ACL' });
+      const garbage = await p.js(`return JSON.parse(await window.webkit.messageHandlers.quorix.postMessage('{not json'));`);
+      assert.deepEqual(garbage, { ok: false, value: 'malformed call' });
     });
 
     test('stays on its own page: navigation away and new windows are refused', async () => {
