@@ -1,0 +1,115 @@
+#include "config/permission_authority.hpp"
+
+#include <array>
+
+#include "config/host_modules.hpp"
+
+namespace quorix::config {
+namespace {
+
+bool any_matches(const std::vector<WildcardPattern>& patterns, std::string_view text) {
+  for (const auto& p : patterns) {
+    if (p.matches(text)) return true;
+  }
+  return false;
+}
+
+bool context_fits(const AllowedOperation& entry, const CallSite& site) {
+  if (std::holds_alternative<LocalContext>(entry.context)) return site.local;
+  return !site.local && std::get<RemoteContext>(entry.context).url.matches(site.url);
+}
+
+bool url_matches(const ScopeValue& value, std::string_view url) {
+  const std::string* pattern = value.field("url");
+  if (!pattern) return false;
+  auto compiled = WildcardPattern::compile(*pattern);
+  return compiled && compiled->matches(url);
+}
+
+bool is_word_char(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// `.` in the shell's pattern stops at line terminators: LF, CR, U+2028 and U+2029.
+bool starts_with_line_terminator(std::string_view s) {
+  if (s.empty()) return true;
+  if (s[0] == '\n' || s[0] == '\r') return true;
+  return s.starts_with("\xE2\x80\xA8") || s.starts_with("\xE2\x80\xA9");
+}
+
+}  // namespace
+
+PermissionAuthority::PermissionAuthority(CatalogueMap catalogues, PermissionGrant grant)
+    : catalogues_(std::move(catalogues)), grant_(std::move(grant)) {}
+
+bool PermissionAuthority::binds(std::string_view name) const {
+  return name.starts_with(kOperationPrefix) || grant_.app_commands_bound;
+}
+
+std::optional<std::vector<const AllowedOperation*>> PermissionAuthority::lookup(std::string_view name,
+                                                                               const CallSite& site) const {
+  const std::string key(name);
+  if (grant_.denied.contains(key)) return std::nullopt;
+  auto it = grant_.allowed.find(key);
+  if (it == grant_.allowed.end()) return std::nullopt;
+  std::vector<const AllowedOperation*> admitting;
+  for (const auto& entry : it->second) {
+    if (!context_fits(entry, site)) continue;
+    if (any_matches(entry.webviews, site.webview_label) || any_matches(entry.windows, site.window_label)) {
+      admitting.push_back(&entry);
+    }
+  }
+  if (admitting.empty()) return std::nullopt;
+  return admitting;
+}
+
+std::vector<const OperationScope*> PermissionAuthority::scopes_of(
+    const std::vector<const AllowedOperation*>& entries) const {
+  std::vector<const OperationScope*> out;
+  for (const auto* entry : entries) {
+    if (!entry->scope_id) continue;
+    if (auto s = grant_.scopes.find(*entry->scope_id); s != grant_.scopes.end()) out.push_back(&s->second);
+  }
+  return out;
+}
+
+std::string not_allowed_by_acl(std::string_view name) {
+  return "Command " + std::string(name) + " not allowed by ACL";
+}
+
+std::expected<void, std::string> check_open_url(std::string_view url, std::optional<std::string_view> program,
+                                                const std::vector<const OperationScope*>& scopes) {
+  auto refusal = [&] {
+    std::string text = "Not allowed to open url " + std::string(url);
+    if (program) text += " with " + std::string(*program);
+    return std::unexpected(text);
+  };
+  for (const auto* scope : scopes) {
+    for (const auto& value : scope->deny) {
+      if (url_matches(value, url)) return refusal();
+    }
+  }
+  for (const auto* scope : scopes) {
+    for (const auto& value : scope->allow) {
+      if (!url_matches(value, url)) continue;
+      const std::string* with = value.field("app");
+      if (program ? (with && *with == *program) : with == nullptr) return {};
+    }
+  }
+  return refusal();
+}
+
+bool shell_open_allows(std::string_view target) {
+  constexpr std::array<std::string_view, 4> prefixes = {"mailto:", "tel:", "http://", "https://"};
+  for (auto prefix : prefixes) {
+    if (!target.starts_with(prefix)) continue;
+    std::string_view rest = target.substr(prefix.size());
+    if (!rest.empty() && is_word_char(static_cast<unsigned char>(rest[0])) &&
+        !starts_with_line_terminator(rest.substr(1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quorix::config

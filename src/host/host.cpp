@@ -1,0 +1,279 @@
+#include "host/host.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "config/app_identity.hpp"
+#include "host/app_scheme.hpp"
+#include "host/data_folder.hpp"
+#include "host/icon_pixbuf.hpp"
+#include "host/page_bridge.hpp"
+#include "host/test_control.hpp"
+#include "trace/logger.hpp"
+
+namespace quorix::host {
+namespace {
+
+constexpr std::string_view kHostLogTarget = "quorix::host";
+constexpr std::string_view kCloseRequested = "window://close-requested";
+constexpr std::string_view kFocusChanged = "window://focus-changed";
+constexpr std::string_view kMinimizedChanged = "window://minimized-changed";
+
+// In-page content that never leaves the page: frames the page builds from its own data.
+bool is_in_page_url(std::string_view uri) {
+  return uri.starts_with("blob:") || uri.starts_with("data:") || uri == "about:blank" || uri == "about:srcdoc";
+}
+
+std::string page_url(const config::WindowDefinition& window) {
+  std::string url = window.url;
+  if (is_app_url(url)) return url;
+  while (url.starts_with('/')) url.erase(0, 1);
+  return std::string(kAppUrlPrefix) + url;
+}
+
+}  // namespace
+
+Host::Host(config::ApplicationContext context, HostBuilder builder)
+    : context_(std::move(context)), builder_(std::move(builder)) {
+  dispatcher_ = std::make_unique<commands::Dispatcher>(commands::HostActions{
+      .exit_app = [this] { exit(0); },
+      .open_devtools = [this] { open_devtools(); },
+  });
+  bridge_ = std::make_unique<PageBridge>(*this);
+  app_ = gtk_application_new(context_.config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+}
+
+Host::~Host() {
+  test_control_.reset();
+  if (app_) g_object_unref(app_);
+}
+
+int Host::run() {
+  // Options are the program's own business; the toolkit sees only the program name.
+  char name[] = "quorix";
+  char* argv[] = {name, nullptr};
+  int status = g_application_run(G_APPLICATION(app_), 1, argv);
+  // Commands still running finish their saves before the process ends.
+  dispatcher_->drain();
+  if (setup_failed_) return 101;
+  if (status != 0) {
+    std::fprintf(stderr, "error while running the application: event loop ended with status %d\n", status);
+    return 101;
+  }
+  return exit_code_;
+}
+
+void Host::exit(int code) {
+  exit_code_ = code;
+  g_application_quit(G_APPLICATION(app_));
+}
+
+void Host::emit(std::string_view event, std::string_view payload_json) {
+  if (!main_view_) return;
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&args, "{sv}", "event", g_variant_new_take_string(g_strndup(event.data(), event.size())));
+  g_variant_builder_add(&args, "{sv}", "payload",
+                        g_variant_new_take_string(g_strndup(payload_json.data(), payload_json.size())));
+  webkit_web_view_call_async_javascript_function(
+      main_view_, "if (window.__QUORIX__) window.__QUORIX__.__deliver(event, payload);", -1,
+      g_variant_builder_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+GtkWindow* Host::window(std::string_view label) const { return label == kMainLabel ? main_window_ : nullptr; }
+
+WebKitWebView* Host::webview(std::string_view label) const { return label == kMainLabel ? main_view_ : nullptr; }
+
+void Host::show_window(std::string_view label) {
+  GtkWindow* w = window(label);
+  if (!w) return;
+  gtk_window_deiconify(w);
+  gtk_widget_show(GTK_WIDGET(w));
+  gtk_window_present(w);
+}
+
+void Host::open_devtools() {
+#ifndef NDEBUG
+  if (main_view_) webkit_web_inspector_show(webkit_web_view_get_inspector(main_view_));
+#endif
+}
+
+void Host::on_activate(GtkApplication*, gpointer self) {
+  auto* host = static_cast<Host*>(self);
+  // A second start of the program lands here too: it brings the window back.
+  if (host->main_window_) {
+    host->show_window(kMainLabel);
+    return;
+  }
+  host->create_main_window();
+  if (host->builder_.setup) {
+    if (auto r = host->builder_.setup(*host); !r) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", r.error().c_str());
+      host->setup_failed_ = true;
+      g_application_quit(G_APPLICATION(host->app_));
+      return;
+    }
+  }
+  if (host->builder_.test_control) host->test_control_ = std::make_unique<TestControl>(*host);
+}
+
+WebKitWebContext* Host::create_web_context() {
+  // Local storage must survive restarts, so website data lives in the data folder; nothing is cached on disk.
+  WebKitWebContext* web_context = nullptr;
+  auto folder = data_folder();
+  if (folder) {
+    auto data_dir = *folder / "webview";
+    if (auto made = ensure_private_dir(data_dir); !made) {
+      trace::log(trace::LogLevel::Warn, kHostLogTarget, made.error());
+    }
+    // Caches go to the user's runtime folder (memory-backed, emptied at logout), never next to the vault.
+    auto cache_dir = std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "webview-cache";
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    web_context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+  } else {
+    trace::log(trace::LogLevel::Warn, kHostLogTarget, "no data folder (" + folder.error() + "): page storage is not kept");
+    web_context = webkit_web_context_new_ephemeral();
+  }
+  webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_app_scheme(web_context, context_);
+  return web_context;
+}
+
+WebKitUserContentManager* Host::create_content_manager() {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  auto add_script = [&](const std::string& source) {
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  };
+  if (builder_.page_protection) add_script(builder_.page_protection->script);
+  add_script(bridge_->page_script(builder_.link_opener));
+  bridge_->attach(manager);
+  return manager;
+}
+
+void Host::create_main_window() {
+  const config::WindowDefinition* def = nullptr;
+  for (const auto& w : context_.config.app.windows) {
+    if (w.label == kMainLabel && w.create) def = &w;
+  }
+  if (!def) return;
+
+  WebKitWebContext* web_context = create_web_context();
+  WebKitUserContentManager* content = create_content_manager();
+  WebKitSettings* settings = webkit_settings_new();
+#ifndef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_javascript(settings, !def->javascript_disabled);
+  if (def->user_agent) webkit_settings_set_user_agent(settings, def->user_agent->c_str());
+  main_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                            content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_object_unref(web_context);
+
+  g_signal_connect(main_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(main_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  // Of the webview options only the built-in context menu has a meaning for this webview.
+  if (builder_.page_protection &&
+      builder_.page_protection->option(config::WebviewOption::DefaultContextMenus) == false) {
+    g_signal_connect(main_view_, "context-menu", G_CALLBACK(on_context_menu), this);
+  }
+
+  main_window_ = GTK_WINDOW(gtk_application_window_new(app_));
+  gtk_window_set_title(main_window_, def->title.c_str());
+  gtk_window_set_default_size(main_window_, static_cast<int>(def->width), static_cast<int>(def->height));
+  gtk_window_set_resizable(main_window_, def->resizable);
+  gtk_window_set_decorated(main_window_, def->decorations);
+  gtk_window_set_deletable(main_window_, def->closable);
+  gtk_window_set_keep_above(main_window_, def->always_on_top);
+  gtk_window_set_keep_below(main_window_, def->always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(main_window_, def->skip_taskbar);
+  gtk_window_set_accept_focus(main_window_, def->focusable);
+  if (def->center) gtk_window_set_position(main_window_, GTK_WIN_POS_CENTER);
+  if (context_.default_window_icon) {
+    GdkPixbuf* icon = pixbuf_from_rgba(*context_.default_window_icon);
+    gtk_window_set_icon(main_window_, icon);
+    g_object_unref(icon);
+  }
+  gtk_container_add(GTK_CONTAINER(main_window_), GTK_WIDGET(main_view_));
+  g_signal_connect(main_window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(main_window_, "focus-in-event", G_CALLBACK(on_focus_change), this);
+  g_signal_connect(main_window_, "focus-out-event", G_CALLBACK(on_focus_change), this);
+  g_signal_connect(main_window_, "window-state-event", G_CALLBACK(on_window_state), this);
+
+  if (def->maximized) gtk_window_maximize(main_window_);
+  if (def->fullscreen) gtk_window_fullscreen(main_window_);
+  if (def->visible) {
+    gtk_widget_show_all(GTK_WIDGET(main_window_));
+    if (def->focus) gtk_window_present(main_window_);
+  }
+  webkit_web_view_load_uri(main_view_, page_url(*def).c_str());
+}
+
+gboolean Host::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* host = static_cast<Host*>(self);
+  // A page that listens for the close request decides itself (it ends the program through exit_app).
+  if (host->bridge_->has_listener(kCloseRequested)) {
+    host->emit(kCloseRequested, "null");
+  } else {
+    host->exit(0);
+  }
+  return TRUE;
+}
+
+gboolean Host::on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self) {
+  static_cast<Host*>(self)->emit(kFocusChanged, event->in ? "true" : "false");
+  return FALSE;
+}
+
+gboolean Host::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* host = static_cast<Host*>(self);
+  bool minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (minimized != host->minimized_) {
+    host->minimized_ = minimized;
+    host->emit(kMinimizedChanged, minimized ? "true" : "false");
+  }
+  return FALSE;
+}
+
+gboolean Host::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitURIRequest* request = webkit_navigation_action_get_request(webkit_navigation_policy_decision_get_navigation_action(nav));
+      std::string_view uri = webkit_uri_request_get_uri(request);
+      if (is_app_url(uri) || is_in_page_url(uri)) {
+        webkit_policy_decision_use(decision);
+      } else {
+        webkit_policy_decision_ignore(decision);
+      }
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // The program has one window; links for the system browser reach the URL opener from the page.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+gboolean Host::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  return TRUE;  // the webview's own menu (Back, Reload, Inspect Element) never shows
+}
+
+void Host::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* host = static_cast<Host*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) host->bridge_->clear_listeners();
+  if (event == WEBKIT_LOAD_FINISHED && host->test_control_) host->test_control_->page_loaded();
+}
+
+}  // namespace quorix::host

@@ -1,0 +1,110 @@
+#include "host/test_control.hpp"
+
+#include <cstdio>
+
+#include "host/call_args.hpp"
+#include "host/host.hpp"
+#include "host/json_text.hpp"
+
+namespace quorix::host {
+namespace {
+
+struct ScriptRequest {
+  TestControl* control;
+  long long id;
+};
+
+std::string take(char* s) {
+  std::string out = s ? s : "";
+  g_free(s);
+  return out;
+}
+
+}  // namespace
+
+TestControl::TestControl(Host& host) : host_(host), json_(jsc_context_new()) {
+  channel_ = g_io_channel_unix_new(0);
+  watch_ = g_io_add_watch(channel_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, this);
+}
+
+TestControl::~TestControl() {
+  if (watch_) g_source_remove(watch_);
+  g_io_channel_unref(channel_);
+  g_object_unref(json_);
+}
+
+void TestControl::write_line(const std::string& json) {
+  std::string line = "QUORIX-TEST " + json + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TestControl::page_loaded() {
+  WebKitWebView* view = host_.webview(kMainLabel);
+  const char* uri = view ? webkit_web_view_get_uri(view) : "";
+  write_line("{\"event\":\"loaded\",\"uri\":" + json_quote(uri ? uri : "") + "}");
+}
+
+gboolean TestControl::on_input(GIOChannel* channel, GIOCondition condition, gpointer self) {
+  auto* control = static_cast<TestControl*>(self);
+  if (condition & G_IO_IN) {
+    gchar* line = nullptr;
+    gsize length = 0;
+    GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+    if (status == G_IO_STATUS_NORMAL && line) {
+      control->handle_line(std::string(line, length));
+      g_free(line);
+      return G_SOURCE_CONTINUE;
+    }
+    g_free(line);
+    if (status == G_IO_STATUS_AGAIN) return G_SOURCE_CONTINUE;
+  }
+  // End of input: the test driver is gone, stop listening.
+  control->watch_ = 0;
+  return G_SOURCE_REMOVE;
+}
+
+void TestControl::handle_line(const std::string& line) {
+  JSCValue* parsed = jsc_value_new_from_json(json_, line.c_str());
+  jsc_context_clear_exception(json_);
+  CallArgs request(parsed);
+  if (parsed) g_object_unref(parsed);
+  auto id = static_cast<long long>(request.number("id").value_or(0));
+  auto answer_error = [&](std::string_view text) {
+    write_line("{\"id\":" + std::to_string(id) + ",\"ok\":false,\"value\":" + json_quote(text) + "}");
+  };
+
+  if (auto op = request.string("op")) {
+    if (*op == "close-window") {
+      if (GtkWindow* w = host_.window(kMainLabel)) gtk_window_close(w);
+      write_line("{\"id\":" + std::to_string(id) + ",\"ok\":true,\"value\":null}");
+    } else {
+      answer_error("unknown op");
+    }
+    return;
+  }
+  auto body = request.string("js");
+  WebKitWebView* view = host_.webview(kMainLabel);
+  if (!body || !view) return answer_error("no script or no page");
+  auto* pending = new ScriptRequest{this, id};
+  webkit_web_view_call_async_javascript_function(
+      view, body->c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* req = static_cast<ScriptRequest*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::string prefix = "{\"id\":" + std::to_string(req->id);
+        if (!value) {
+          req->control->write_line(prefix + ",\"ok\":false,\"value\":" + json_quote(error ? error->message : "failed") + "}");
+          if (error) g_error_free(error);
+        } else {
+          std::string json = jsc_value_is_undefined(value) ? "null" : take(jsc_value_to_json(value, 0));
+          req->control->write_line(prefix + ",\"ok\":true,\"value\":" + (json.empty() ? "null" : json) + "}");
+          g_object_unref(value);
+        }
+        delete req;
+      },
+      pending);
+}
+
+}  // namespace quorix::host

@@ -1,0 +1,40 @@
+// Test-only remote control, switched on by the command-line switch --test-control and never otherwise: reads
+// one JSON request per line on standard input and answers on standard output with lines that start with
+// "QUORIX-TEST ". Requests: {"id":N,"js":"<async function body>"} runs the body in the page's top frame and
+// answers its (awaited) value; {"id":N,"op":"close-window"} asks the window `main` to close as its close button
+// would. The host also reports {"event":"loaded","uri":...} whenever the page has finished loading.
+#pragma once
+
+#include <gio/gio.h>
+#include <jsc/jsc.h>
+
+#include <string>
+#include <string_view>
+
+namespace quorix::host {
+
+class Host;
+
+inline constexpr std::string_view kTestControlSwitch = "--test-control";
+
+class TestControl {
+ public:
+  explicit TestControl(Host& host);
+  ~TestControl();
+  TestControl(const TestControl&) = delete;
+  TestControl& operator=(const TestControl&) = delete;
+
+  void page_loaded();
+
+ private:
+  static gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer self);
+  void handle_line(const std::string& line);
+  void write_line(const std::string& json);
+
+  Host& host_;
+  GIOChannel* channel_ = nullptr;
+  guint watch_ = 0;
+  JSCContext* json_ = nullptr;
+};
+
+}  // namespace quorix::host

@@ -1,0 +1,161 @@
+// Runs the real program under a private X server and session bus, and drives it through its test-only
+// control switch (--test-control): page scripts in, answers out, one JSON line each.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { promisify } from 'node:util';
+import { fileURLToPath } from 'node:url';
+
+const run = promisify(execFile);
+const root = resolve(fileURLToPath(import.meta.url), '../../..');
+const buildType = process.env.QUORIX_BUILD || 'release';
+export const programPath = join(root, 'build', buildType, 'src', 'host', 'quorix');
+export const programBuilt = existsSync(programPath);
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFor(check, timeoutMs, what) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(50);
+  }
+}
+
+// An X server and a session bus that live for one test file. `env` holds what a client needs to reach them.
+export async function startDisplay() {
+  const dir = mkdtempSync(join(tmpdir(), 'quorix-app-'));
+  const envFile = join(dir, 'env');
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'dbus-run-session', '--', 'sh', '-c',
+    `env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep 600`], {
+    detached: true, stdio: 'ignore',
+  });
+  const text = await waitFor(() => existsSync(envFile) && readFileSync(envFile, 'utf8'), 20000, 'the X server');
+  const env = {};
+  for (const line of text.split('\n')) {
+    const eq = line.indexOf('=');
+    const key = line.slice(0, eq);
+    if (['DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS'].includes(key)) env[key] = line.slice(eq + 1);
+  }
+  return {
+    env,
+    dir,
+    async exec(cmd, args) {
+      const { stdout } = await run(cmd, args, { env: { ...process.env, ...env }, timeout: 10000 });
+      return stdout;
+    },
+    stop() {
+      try { process.kill(-child.pid, 'SIGTERM'); } catch { /* already gone */ }
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// One run of the program. `appdata` names the folder that holds the data folder (APPDATA).
+export function startProgram(display, appdata, extraArgs = []) {
+  const child = spawn(programPath, ['--test-control', ...extraArgs], {
+    env: {
+      ...process.env, ...display.env, APPDATA: appdata, NO_AT_BRIDGE: '1', WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+    },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  const pending = new Map();
+  const events = [];
+  let nextId = 1;
+  let buffer = '';
+  let logText = '';
+  const exited = new Promise((resolveExit) => child.on('exit', (code, signal) => resolveExit({ code, signal })));
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => {
+    buffer += chunk;
+    let nl;
+    while ((nl = buffer.indexOf('\n')) >= 0) {
+      const line = buffer.slice(0, nl);
+      buffer = buffer.slice(nl + 1);
+      if (!line.startsWith('QUORIX-TEST ')) { logText += line + '\n'; continue; }
+      const msg = JSON.parse(line.slice('QUORIX-TEST '.length));
+      if (msg.event) events.push(msg);
+      else if (pending.has(msg.id)) { pending.get(msg.id)(msg); pending.delete(msg.id); }
+    }
+  });
+  child.stderr.resume();
+  child.stdin.on('error', () => {});
+
+  const request = (payload, timeoutMs = 10000) => new Promise((resolveReq, rejectReq) => {
+    const id = nextId++;
+    const timer = setTimeout(() => { pending.delete(id); rejectReq(new Error(`no answer to ${JSON.stringify(payload)}`)); }, timeoutMs);
+    pending.set(id, (msg) => { clearTimeout(timer); resolveReq(msg); });
+    child.stdin.write(JSON.stringify({ id, ...payload }) + '\n');
+  });
+
+  return {
+    child,
+    events,
+    get log() { return logText; },
+    // Resolves when the page has finished loading `count` times.
+    loaded(count = 1, timeoutMs = 20000) {
+      return waitFor(() => events.filter((e) => e.event === 'loaded').length >= count, timeoutMs, 'the page');
+    },
+    // Runs an async function body in the page; answers its value or throws the page's error.
+    async js(body, timeoutMs) {
+      const msg = await request({ js: body }, timeoutMs);
+      if (!msg.ok) throw new Error(msg.value);
+      return msg.value;
+    },
+    // Calls the page bridge's invoke; answers {ok, value} with the resolved value or the rejection.
+    async invoke(cmd, args) {
+      return this.js(`try { return { ok: true, value: await window.__QUORIX__.invoke(${JSON.stringify(cmd)}, ${JSON.stringify(args ?? {})}) }; }
+        catch (e) { return { ok: false, value: e }; }`);
+    },
+    async op(name) { return request({ op: name }); },
+    // Waits for the process to end; kills it when it has not ended in time.
+    async exit(timeoutMs = 10000) {
+      const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+      const result = await exited;
+      clearTimeout(timer);
+      return result;
+    },
+    kill() { if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL'); return exited; },
+  };
+}
+
+// The tray menu as exported over D-Bus: label -> item id.
+export async function trayItems(display) {
+  const out = await display.exec('gdbus', ['call', '--session', '--dest', 'com.quorix.app', '--object-path',
+    '/org/ayatana/NotificationItem/quorix/Menu', '--method', 'com.canonical.dbusmenu.GetLayout', '--', '0', '-1', '["label"]']);
+  const items = {};
+  for (const m of out.matchAll(/\((\d+), \{'label': <'([^']*)'>\}/g)) {
+    if (m[1] !== '0') items[m[2]] = Number(m[1]);  // 0 is the menu's root
+  }
+  return items;
+}
+
+export async function clickTray(display, id) {
+  await display.exec('gdbus', ['call', '--session', '--dest', 'com.quorix.app', '--object-path',
+    '/org/ayatana/NotificationItem/quorix/Menu', '--method', 'com.canonical.dbusmenu.Event', '--', String(id), 'clicked',
+    '<int32 0>', '0']);
+}
+
+// Mapped top-level windows: id, name, size and whether they bypass the window manager (popup menus do).
+export async function viewableWindows(display) {
+  const tree = await display.exec('xwininfo', ['-root', '-children']);
+  const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((m) => m[1]);
+  const windows = [];
+  for (const id of ids) {
+    const info = await display.exec('xwininfo', ['-id', id]);
+    if (!/Map State: IsViewable/.test(info)) continue;
+    windows.push({
+      id,
+      name: (info.match(/xwininfo: Window id: \S+ "(.*)"/) || [])[1] ?? null,
+      width: Number(info.match(/Width: (\d+)/)[1]),
+      height: Number(info.match(/Height: (\d+)/)[1]),
+      popup: /Override Redirect State: yes/.test(info),
+    });
+  }
+  return windows;
+}
+
+export { sleep, waitFor };
