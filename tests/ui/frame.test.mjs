@@ -4,48 +4,12 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import {
-  build_bundle, CoreDriver, driver_missing_reason, launch_browser, open_page, root, shown_screen, start_server,
-} from './harness.mjs';
+import { page_suite, root, shown_screen, wait_for_screen } from './harness.mjs';
 
-let browser;
-let server;
-
-before(async () => {
-  const bundle = await build_bundle({
-    extra_dictionaries: { de: path.join(root, 'tests/ui/fixtures/de-partial.json') },
-  });
-  server = await start_server(bundle);
-  browser = await launch_browser();
+const with_page = page_suite({
+  before, after,
+  bundle_options: { extra_dictionaries: { de: path.join(root, 'tests/ui/fixtures/de-partial.json') } },
 });
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// Runs body with a page, and a core when needed; every test ends with no console error,
-// page error or policy violation.
-async function with_page(t, { core: needs_core = false, ...options }, body) {
-  if (needs_core && driver_missing_reason) {
-    t.skip(driver_missing_reason);
-    return;
-  }
-  const core = needs_core ? new CoreDriver() : null;
-  let opened;
-  try {
-    if (core && options.prepare) await options.prepare(core);
-    opened = await open_page(browser, server, { ...options, core });
-    await body({ ...opened, core });
-    assert.deepEqual(opened.problems, []);
-  } finally {
-    await opened?.context.close();
-    await core?.stop();
-  }
-}
-
-const wait_for_screen = (page, id) =>
-  page.waitForFunction((screen) => !document.getElementById(screen).classList.contains('hidden'), id);
 
 const STRONG_PASSWORD = 'Correct-Horse-42';
 
@@ -88,6 +52,8 @@ describe('start-up with the real core', () => {
     };
     await with_page(t, { core: true, prepare }, async ({ page }) => {
       await wait_for_screen(page, 'vault-screen');
+      await page.waitForFunction(() => getComputedStyle(document.body).backgroundColor === 'rgb(46, 52, 64)', null, { timeout: 3000 })
+        .catch(() => {});
       const look = await page.evaluate(() => {
         const rootStyle = getComputedStyle(document.documentElement);
         return {

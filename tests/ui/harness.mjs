@@ -8,6 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
 import * as esbuild from 'esbuild';
 import { chromium } from 'playwright-core';
 import { bundle_options } from '../../scripts/build-ui.mjs';
@@ -77,14 +78,20 @@ export async function build_bundle({ extra_dictionaries = {} } = {}) {
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8' };
 
-// Serves index.html and the style sheet from ui/, the given bundle as assets/app.js, and the
-// unbundled modules under src/ and i18n/ so a test can use one of them on its own.
-export async function start_server(bundle_file) {
+// Serves index.html and the style sheet from ui/, and the unbundled modules under src/ and
+// i18n/. The page's script is the given bundle; without one it is the unbundled modules, so a
+// test can reach the very module instances the page runs on (import('/src/state.js')).
+export async function start_server(bundle_file = null) {
+  let script = bundle_file;
+  if (!script) {
+    script = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-entry-')), 'app.js');
+    fs.writeFileSync(script, "import '../src/main.js';\n");
+  }
   const files = new Map([
     ['/', path.join(root, 'ui/index.html')],
     ['/index.html', path.join(root, 'ui/index.html')],
     ['/assets/app.css', path.join(root, 'ui/assets/app.css')],
-    ['/assets/app.js', bundle_file],
+    ['/assets/app.js', script],
   ]);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -174,7 +181,15 @@ export async function launch_browser() {
 // clipboard and URL-opener call recorded. Runs before any page script.
 function install_host_double() {
   const listeners = new Map();
-  const record = { dialogs: [], clipboard: [], urls: [], clipboard_text: null, dialog_answers: [] };
+  // dialog_answers: what the next dialogs answer; with hold_dialogs set, a dialog stays open
+  // until the test calls answer_dialog.
+  const record = { dialogs: [], clipboard: [], urls: [], clipboard_text: null, dialog_answers: [], hold_dialogs: false };
+  const held = [];
+  const dialog = (kind) => async (options) => {
+    record.dialogs.push({ kind, options });
+    if (record.hold_dialogs) return new Promise((resolve) => held.push(resolve));
+    return record.dialog_answers.shift() ?? null;
+  };
   globalThis.__QUORIX__ = {
     async invoke(cmd, args) {
       const answer = JSON.parse(await globalThis.__quorixTestInvoke(cmd, JSON.stringify(args ?? {})));
@@ -186,10 +201,7 @@ function install_host_double() {
       listeners.get(event).add(cb);
       return () => listeners.get(event).delete(cb);
     },
-    dialog: {
-      async open(options) { record.dialogs.push({ kind: 'open', options }); return record.dialog_answers.shift() ?? null; },
-      async save(options) { record.dialogs.push({ kind: 'save', options }); return record.dialog_answers.shift() ?? null; },
-    },
+    dialog: { open: dialog('open'), save: dialog('save') },
     clipboard: {
       async writeText(text) { record.clipboard.push({ op: 'write', text }); record.clipboard_text = text; },
       async clear() { record.clipboard.push({ op: 'clear' }); record.clipboard_text = ''; },
@@ -204,6 +216,9 @@ function install_host_double() {
     emit(event, payload) {
       for (const cb of listeners.get(event) ?? []) cb(payload);
       return (listeners.get(event) ?? new Set()).size;
+    },
+    answer_dialog(answer) {
+      held.shift()?.(answer);
     },
   };
 }
@@ -243,3 +258,38 @@ export async function shown_screen(page) {
   return page.evaluate(() => ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen']
     .filter((id) => !document.getElementById(id).classList.contains('hidden')));
 }
+
+// One browser and one server for a test file; with_page gives each test a fresh context,
+// its own core when it needs one, and checks that nothing went wrong in the page.
+export function page_suite({ before, after, bundle_options: build = null }) {
+  let browser;
+  let server;
+  before(async () => {
+    server = await start_server(build ? await build_bundle(build) : null);
+    browser = await launch_browser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return async function with_page(t, { core: needs_core = false, prepare, ...options }, body) {
+    if (needs_core && driver_missing_reason) {
+      t.skip(driver_missing_reason);
+      return;
+    }
+    const core = needs_core ? new CoreDriver() : null;
+    let opened;
+    try {
+      if (core && prepare) await prepare(core);
+      opened = await open_page(browser, server, { ...options, core });
+      await body({ ...opened, core });
+      assert.deepEqual(opened.problems, []);
+    } finally {
+      await opened?.context.close();
+      await core?.stop();
+    }
+  };
+}
+
+export const wait_for_screen = (page, id) =>
+  page.waitForFunction((screen) => !document.getElementById(screen).classList.contains('hidden'), id);

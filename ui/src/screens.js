@@ -1,11 +1,10 @@
 // The four screens: exactly one shows at a time, and any switch uncovers the vault by
 // hiding the lock overlay.
 import { by_id, hide, show, is_shown } from './dom.js';
-import { STORAGE_KEYS, write_key } from './storage.js';
 
 const SCREEN_IDS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
 
-function switch_to(id) {
+export function switch_screen(id) {
   for (const screen_id of SCREEN_IDS) {
     if (screen_id === id) show(by_id(screen_id));
     else hide(by_id(screen_id));
@@ -21,19 +20,10 @@ export function is_unlock_screen_shown() {
   return is_shown(by_id('unlock-screen'));
 }
 
-export function show_onboarding_screen() {
-  switch_to('onboarding-screen');
-}
-
 export function show_setup_screen() {
-  switch_to('setup-screen');
+  switch_screen('setup-screen');
 }
 
 export function show_unlock_screen() {
-  switch_to('unlock-screen');
-}
-
-export function show_vault_screen() {
-  write_key(STORAGE_KEYS.last_unlock, new Date().toISOString());
-  switch_to('vault-screen');
+  switch_screen('unlock-screen');
 }

@@ -84,4 +84,6 @@ export const state = {
   viewer_blob_url: null,
   // selects
   custom_select_listener_added: false,
+  // native file dialogs of the program currently open
+  native_dialogs_open: 0,
 };
