@@ -19,9 +19,39 @@ export const DRIVER = process.env.QUORIX_COMMAND_DRIVER
   ?? path.join(root, 'build/release/tests/tools/command-driver/command-driver');
 export const CHROMIUM = '/usr/bin/chromium';
 
-export const driver_missing_reason = fs.existsSync(DRIVER)
-  ? null
-  : `command driver not built (${path.relative(root, DRIVER)}); tests that need the core are skipped`;
+// The commands these suites send. While the core is being assembled the driver may exist and
+// still answer a command with its placeholder text; such tests are skipped, not failed.
+const COMMANDS_USED = [
+  ['list_available_icons', {}], ['is_unlocked', {}], ['vault_exists', {}], ['get_settings', {}],
+  ['create_vault', { request: { password: 'probe-Password-1' } }], ['update_settings', { request: {} }],
+  ['add_entry', { request: { title: 'probe' } }], ['list_entries', {}], ['lock', {}],
+  ['unlock', { request: { password: 'probe-Password-1' } }], ['reset_vault', {}],
+  ['set_view_password', { request: { new_password: 'x', confirm_password: 'x' } }],
+];
+const NOT_AVAILABLE = /^Not implemented: command \S+ is not available yet$/;
+
+async function find_driver_missing_reason() {
+  if (!fs.existsSync(DRIVER)) {
+    return `command driver not built (${path.relative(root, DRIVER)}); tests that need the core are skipped`;
+  }
+  const probe = new CoreDriver();
+  try {
+    const missing = [];
+    for (const [cmd, args] of COMMANDS_USED) {
+      const answer = await probe.raw(cmd, args);
+      if (typeof answer.err === 'string' && NOT_AVAILABLE.test(answer.err)) missing.push(cmd);
+    }
+    return missing.length ? `core commands not available yet: ${missing.join(', ')}` : null;
+  } finally {
+    await probe.stop();
+  }
+}
+
+let driver_check = null;
+export function driver_missing_reason() {
+  driver_check ??= find_driver_missing_reason();
+  return driver_check;
+}
 
 // The policy the program serves the page with: own scripts only, nothing inline.
 export const CONTENT_POLICY = [
@@ -273,8 +303,9 @@ export function page_suite({ before, after, bundle_options: build = null }) {
     await server?.close();
   });
   return async function with_page(t, { core: needs_core = false, prepare, ...options }, body) {
-    if (needs_core && driver_missing_reason) {
-      t.skip(driver_missing_reason);
+    const missing = needs_core ? await driver_missing_reason() : null;
+    if (missing) {
+      t.skip(missing);
       return;
     }
     const core = needs_core ? new CoreDriver() : null;

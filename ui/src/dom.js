@@ -33,15 +33,6 @@ export function el(tag, attributes = {}, ...children) {
   return node;
 }
 
-export function set_text(node, text) {
-  if (node) node.textContent = text ?? '';
-}
-
-export function replace_children(node, ...children) {
-  node.replaceChildren();
-  append_child(node, children);
-}
-
 export function show(node) {
   node?.classList.remove('hidden');
 }
@@ -52,4 +43,17 @@ export function hide(node) {
 
 export function is_shown(node) {
   return !!node && !node.classList.contains('hidden');
+}
+
+// Error lines and the like: a text that shows, and goes away again emptied.
+export function show_message(node, text) {
+  if (!node) return;
+  node.textContent = text ?? '';
+  show(node);
+}
+
+export function clear_message(node) {
+  if (!node) return;
+  node.textContent = '';
+  hide(node);
 }

@@ -60,9 +60,7 @@ const ICONS = {
   pin: [14, [p('M12 17v5'), p('M9 10.8V5h6v5.8l2 3.2H7z'), p('M8 2h8')]],
 };
 
-export const ICON_NAMES = Object.freeze(Object.keys(ICONS));
-
-export function has_icon(name) {
+function has_icon(name) {
   return typeof name === 'string' && Object.hasOwn(ICONS, name);
 }
 

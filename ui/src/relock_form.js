@@ -1,41 +1,25 @@
 // The form on the lock overlay: unlocking again goes straight back to the vault as it was.
-import * as core from './command_client.js';
-import { by_id, hide, show } from './dom.js';
+import { by_id, hide, show_message } from './dom.js';
 import { translate } from './i18n.js';
 import { hide_lock_overlay } from './lock_overlay.js';
+import { attempt_unlock } from './unlock_attempt.js';
 import { show_vault_screen } from './vault_screen.js';
-import { state } from './state.js';
 
-function show_error(text) {
-  const error = by_id('relock-error');
-  error.textContent = text;
-  show(error);
-}
+const show_error = (text) => show_message(by_id('relock-error'), text);
 
-export async function submit_relock(event) {
+export function submit_relock(event) {
   event?.preventDefault();
-  if (state.unlocking) return;
-  state.unlocking = true;
-  const password = by_id('relock-password').value;
-  const button = by_id('relock-btn');
-  button.disabled = true;
-  button.textContent = translate('toast.unlocking');
-  try {
-    const answer = await core.unlock(password);
-    if (answer?.ok === true) {
+  return attempt_unlock({
+    password: by_id('relock-password').value,
+    button: by_id('relock-btn'),
+    label_after: translate('unlock.unlock'),
+    show_error,
+    on_open: () => {
       hide(by_id('relock-error'));
       hide_lock_overlay();
       show_vault_screen();
-    } else {
-      show_error(translate('toast.invalidPassword'));
-    }
-  } catch (e) {
-    show_error(core.failure_text(e));
-  } finally {
-    state.unlocking = false;
-    button.disabled = false;
-    button.textContent = translate('unlock.unlock');
-  }
+    },
+  });
 }
 
 export function wire_relock_form(form) {

@@ -1,17 +1,13 @@
 // The setup screen: a new vault under a new master password.
 import * as core from './command_client.js';
-import { by_id, hide, show } from './dom.js';
+import { by_id, clear_message, show_message } from './dom.js';
 import { forget_typed_passwords } from './password_fields.js';
 import { password_strength, update_strength_meter } from './password_strength.js';
 import { load_vault_settings } from './vault_settings.js';
 import { show_vault_screen } from './vault_screen.js';
 import { state } from './state.js';
 
-function show_error(text) {
-  const error = by_id('setup-error');
-  error.textContent = text;
-  show(error);
-}
+const show_error = (text) => show_message(by_id('setup-error'), text);
 
 // The page's own rules come first, in this order; the core checks the length again.
 function local_refusal(password, confirmation) {
@@ -26,9 +22,7 @@ export async function submit_setup_form(event) {
   if (state.creating_vault) return;
   const password = by_id('setup-password').value;
   const confirmation = by_id('setup-confirm').value;
-  const error = by_id('setup-error');
-  error.textContent = '';
-  hide(error);
+  clear_message(by_id('setup-error'));
   const refusal = local_refusal(password, confirmation);
   if (refusal) {
     show_error(refusal);

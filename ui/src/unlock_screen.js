@@ -1,51 +1,33 @@
 // The unlock screen, and the reset behind "Forgot password?".
 import * as core from './command_client.js';
-import { by_id, hide, show } from './dom.js';
-import { translate } from './i18n.js';
+import { by_id, clear_message, show_message } from './dom.js';
 import { forget_typed_passwords } from './password_fields.js';
 import { confirm_reset_vault } from './reset_confirm.js';
 import { show_setup_screen } from './screens.js';
 import { show_toast } from './toast.js';
+import { attempt_unlock } from './unlock_attempt.js';
 import { load_vault_settings } from './vault_settings.js';
 import { show_vault_screen } from './vault_screen.js';
 import { state } from './state.js';
 
-function clear_error() {
-  const error = by_id('unlock-error');
-  error.textContent = '';
-  hide(error);
-}
+const clear_error = () => clear_message(by_id('unlock-error'));
+const show_error = (text) => show_message(by_id('unlock-error'), text);
 
-function show_error(text) {
-  const error = by_id('unlock-error');
-  error.textContent = text;
-  show(error);
-}
-
-export async function submit_unlock(password) {
-  if (state.unlocking) return;
-  state.unlocking = true;
+export function submit_unlock(password) {
+  if (state.unlocking) return undefined;
   clear_error();
   const button = by_id('unlock-btn');
-  const label = button.textContent;
-  button.disabled = true;
-  button.textContent = translate('toast.unlocking');
-  try {
-    const answer = await core.unlock(password);
-    if (answer?.ok === true) {
+  return attempt_unlock({
+    password,
+    button,
+    label_after: button.textContent,
+    show_error,
+    on_open: async () => {
       by_id('master-password').value = '';
       await load_vault_settings();
       show_vault_screen();
-    } else {
-      show_error(translate('toast.invalidPassword'));
-    }
-  } catch (e) {
-    show_error(core.failure_text(e));
-  } finally {
-    state.unlocking = false;
-    button.disabled = false;
-    button.textContent = label;
-  }
+    },
+  });
 }
 
 async function forgot_password() {
