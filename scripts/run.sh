@@ -4,6 +4,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
+# The page's script bundle is built before the program, which embeds it.
+if [ -f package.json ]; then npm run --silent build:ui; fi
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release -j "$(nproc)"
 if [ -x build/release/src/host/quorix ]; then

@@ -6,6 +6,10 @@ cd "$root"
 jobs="$(nproc)"
 
 bash scripts/setup.sh || { echo "setup failed"; echo "0 passed, 1 failed"; exit 1; }
+# The page's script bundle is built before the program, which embeds it.
+if [ -f package.json ]; then
+  npm run --silent build:ui || { echo "front-end build failed"; echo "0 passed, 1 failed"; exit 1; }
+fi
 
 passed=0
 failed=0

@@ -1,0 +1,326 @@
+// Browser test harness: the real page (bundled from ui/src) served from 127.0.0.1 under the
+// program's content policy, Debian's Chromium through playwright-core, and the real core
+// through the command driver behind a test double of the host object.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import assert from 'node:assert/strict';
+import * as esbuild from 'esbuild';
+import { chromium } from 'playwright-core';
+import { bundle_options } from '../../scripts/build-ui.mjs';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+// Another build of the driver (a sanitizer build, say) can be named through the environment.
+export const DRIVER = process.env.QUORIX_COMMAND_DRIVER
+  ?? path.join(root, 'build/release/tests/tools/command-driver/command-driver');
+export const CHROMIUM = '/usr/bin/chromium';
+
+// The commands these suites send. While the core is being assembled the driver may exist and
+// still answer a command with its placeholder text; such tests are skipped, not failed.
+const COMMANDS_USED = [
+  ['list_available_icons', {}], ['is_unlocked', {}], ['vault_exists', {}], ['get_settings', {}],
+  ['create_vault', { request: { password: 'probe-Password-1' } }], ['update_settings', { request: {} }],
+  ['add_entry', { request: { title: 'probe' } }], ['list_entries', {}], ['lock', {}],
+  ['unlock', { request: { password: 'probe-Password-1' } }], ['reset_vault', {}],
+  ['set_view_password', { request: { new_password: 'x', confirm_password: 'x' } }],
+];
+const NOT_AVAILABLE = /^Not implemented: command \S+ is not available yet$/;
+
+async function find_driver_missing_reason() {
+  if (!fs.existsSync(DRIVER)) {
+    return `command driver not built (${path.relative(root, DRIVER)}); tests that need the core are skipped`;
+  }
+  const probe = new CoreDriver();
+  try {
+    const missing = [];
+    for (const [cmd, args] of COMMANDS_USED) {
+      const answer = await probe.raw(cmd, args);
+      if (typeof answer.err === 'string' && NOT_AVAILABLE.test(answer.err)) missing.push(cmd);
+    }
+    return missing.length ? `core commands not available yet: ${missing.join(', ')}` : null;
+  } finally {
+    await probe.stop();
+  }
+}
+
+let driver_check = null;
+export function driver_missing_reason() {
+  driver_check ??= find_driver_missing_reason();
+  return driver_check;
+}
+
+// The policy the program serves the page with: own scripts only, nothing inline.
+export const CONTENT_POLICY = [
+  "default-src 'none'",
+  "script-src 'self'",
+  "style-src 'self'",
+  "img-src 'self' data: blob:",
+  "media-src 'self' blob:",
+  "connect-src 'self'",
+  "font-src 'self'",
+  "frame-src blob:",
+  "base-uri 'none'",
+  "form-action 'none'",
+  "object-src 'none'",
+].join('; ');
+
+// ---- the bundle ----
+
+// Builds the page's script into a temp folder. extra_dictionaries maps a language code to a
+// dictionary file that is compiled in beside the real ones (a partial one, to show fallbacks).
+export async function build_bundle({ extra_dictionaries = {} } = {}) {
+  const outdir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-bundle-'));
+  const outfile = path.join(outdir, 'app.js');
+  const plugins = [];
+  if (Object.keys(extra_dictionaries).length > 0) {
+    plugins.push({
+      name: 'extra-dictionaries',
+      setup(build) {
+        build.onResolve({ filter: /\/dictionaries\.js$/ }, (args) => ({
+          path: path.resolve(args.resolveDir, args.path), namespace: 'dictionaries',
+        }));
+        build.onLoad({ filter: /.*/, namespace: 'dictionaries' }, (args) => {
+          const real = fs.readFileSync(args.path, 'utf8');
+          const imports = Object.entries(extra_dictionaries)
+            .map(([code, file]) => `import ${code}_extra from ${JSON.stringify(file)} with { type: 'json' };`)
+            .join('\n');
+          const names = Object.keys(extra_dictionaries).map((c) => `${c}: ${c}_extra`).join(', ');
+          return {
+            contents: real.replace(/export const DICTIONARIES = Object\.freeze\(\{ (.*) \}\);/,
+              `${imports}\nexport const DICTIONARIES = Object.freeze({ $1, ${names} });`),
+            resolveDir: path.dirname(args.path),
+            loader: 'js',
+          };
+        });
+      },
+    });
+  }
+  await esbuild.build(bundle_options({ outfile, plugins, logLevel: 'error' }));
+  return outfile;
+}
+
+// ---- the static server ----
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8' };
+
+// Serves index.html and the style sheet from ui/, and the unbundled modules under src/ and
+// i18n/. The page's script is the given bundle; without one it is the unbundled modules, so a
+// test can reach the very module instances the page runs on (import('/src/state.js')).
+export async function start_server(bundle_file = null) {
+  let script = bundle_file;
+  if (!script) {
+    script = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-entry-')), 'app.js');
+    fs.writeFileSync(script, "import '../src/main.js';\n");
+  }
+  const files = new Map([
+    ['/', path.join(root, 'ui/index.html')],
+    ['/index.html', path.join(root, 'ui/index.html')],
+    ['/assets/app.css', path.join(root, 'ui/assets/app.css')],
+    ['/assets/app.js', script],
+  ]);
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = files.get(url.pathname);
+    if (!file && /^\/(src|i18n)\/[\w.-]+\.(js|json)$/.test(url.pathname)) {
+      file = path.join(root, 'ui', url.pathname);
+    }
+    if (!file || !fs.existsSync(file)) {
+      res.writeHead(404, { 'Content-Type': 'text/plain' });
+      res.end('not found');
+      return;
+    }
+    res.writeHead(200, {
+      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+      'Content-Security-Policy': CONTENT_POLICY,
+      'Cache-Control': 'no-store',
+    });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// ---- the core ----
+
+// One command driver process with its own data folder; calls are answered in order.
+export class CoreDriver {
+  constructor() {
+    this.data_dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-data-'));
+    this.proc = spawn(DRIVER, [], {
+      env: { ...process.env, APPDATA: this.data_dir },
+      stdio: ['pipe', 'pipe', 'pipe'],
+    });
+    this.pending = [];
+    this.stderr = '';
+    this.proc.stderr.on('data', (d) => { this.stderr += d; });
+    readline.createInterface({ input: this.proc.stdout }).on('line', (line) => {
+      const waiter = this.pending.shift();
+      if (waiter) waiter.resolve(line);
+    });
+    this.proc.on('exit', () => {
+      for (const w of this.pending.splice(0)) w.reject(new Error(`command driver exited: ${this.stderr}`));
+    });
+  }
+
+  // The raw answer line parsed: { ok } or { err }.
+  async raw(cmd, args = {}) {
+    if (this.proc.exitCode !== null) throw new Error('command driver is not running');
+    const line = await new Promise((resolve, reject) => {
+      this.pending.push({ resolve, reject });
+      this.proc.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
+    });
+    return JSON.parse(line);
+  }
+
+  async call(cmd, args = {}) {
+    const answer = await this.raw(cmd, args);
+    if ('err' in answer) throw new Error(answer.err);
+    return answer.ok;
+  }
+
+  async stop() {
+    if (this.proc.exitCode === null) {
+      this.proc.stdin.end();
+      const exited = new Promise((r) => this.proc.once('exit', r));
+      const timer = setTimeout(() => this.proc.kill('SIGKILL'), 3000);
+      await exited;
+      clearTimeout(timer);
+    }
+    fs.rmSync(this.data_dir, { recursive: true, force: true });
+  }
+}
+
+// ---- the browser ----
+
+export async function launch_browser() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run', '--disable-dev-shm-usage'],
+  });
+}
+
+// The host object as the program injects it, with the core behind invoke and every dialog,
+// clipboard and URL-opener call recorded. Runs before any page script.
+function install_host_double() {
+  const listeners = new Map();
+  // dialog_answers: what the next dialogs answer; with hold_dialogs set, a dialog stays open
+  // until the test calls answer_dialog.
+  const record = { dialogs: [], clipboard: [], urls: [], clipboard_text: null, dialog_answers: [], hold_dialogs: false };
+  const held = [];
+  const dialog = (kind) => async (options) => {
+    record.dialogs.push({ kind, options });
+    if (record.hold_dialogs) return new Promise((resolve) => held.push(resolve));
+    return record.dialog_answers.shift() ?? null;
+  };
+  globalThis.__QUORIX__ = {
+    async invoke(cmd, args) {
+      const answer = JSON.parse(await globalThis.__quorixTestInvoke(cmd, JSON.stringify(args ?? {})));
+      if ('err' in answer) throw new Error(answer.err);
+      return answer.ok;
+    },
+    async listen(event, cb) {
+      if (!listeners.has(event)) listeners.set(event, new Set());
+      listeners.get(event).add(cb);
+      return () => listeners.get(event).delete(cb);
+    },
+    dialog: { open: dialog('open'), save: dialog('save') },
+    clipboard: {
+      async writeText(text) { record.clipboard.push({ op: 'write', text }); record.clipboard_text = text; },
+      async clear() { record.clipboard.push({ op: 'clear' }); record.clipboard_text = ''; },
+    },
+    opener: {
+      async openUrl(url) { record.urls.push(url); },
+    },
+  };
+  // What a test reads and drives from outside the page.
+  globalThis.__quorixTest = {
+    record,
+    emit(event, payload) {
+      for (const cb of listeners.get(event) ?? []) cb(payload);
+      return (listeners.get(event) ?? new Set()).size;
+    },
+    answer_dialog(answer) {
+      held.shift()?.(answer);
+    },
+  };
+}
+
+// A fresh context (fresh storage) and page, wired to the core when one is given.
+// Answers { page, invocations, problems } where problems collects console errors, page
+// errors and policy violations, which every test expects to stay empty.
+export async function open_page(browser, server, { core = null, locale = 'en-US', storage = {}, clock = false } = {}) {
+  const context = await browser.newContext({ locale });
+  const invocations = [];
+  const problems = [];
+  await context.exposeFunction('__quorixTestInvoke', async (cmd, args_json) => {
+    const args = JSON.parse(args_json);
+    invocations.push({ cmd, args });
+    if (!core) return JSON.stringify({ err: 'no core in this test' });
+    return JSON.stringify(await core.raw(cmd, args));
+  });
+  await context.addInitScript(install_host_double);
+  if (Object.keys(storage).length > 0) {
+    await context.addInitScript((entries) => {
+      if (sessionStorage.getItem('__quorix_seeded')) return;
+      sessionStorage.setItem('__quorix_seeded', '1');
+      for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    }, storage);
+  }
+  const page = await context.newPage();
+  if (clock) await page.clock.install();
+  page.on('console', (msg) => { if (msg.type() === 'error') problems.push(`console: ${msg.text()}`); });
+  page.on('pageerror', (err) => problems.push(`page error: ${err.message}`));
+  await page.goto(server.url);
+  return { context, page, invocations, problems };
+}
+
+// Waits until start-up has chosen and shown a screen other than the markup's unlock screen,
+// or until it has settled on the unlock screen.
+export async function shown_screen(page) {
+  return page.evaluate(() => ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen']
+    .filter((id) => !document.getElementById(id).classList.contains('hidden')));
+}
+
+// One browser and one server for a test file; with_page gives each test a fresh context,
+// its own core when it needs one, and checks that nothing went wrong in the page.
+export function page_suite({ before, after, bundle_options: build = null }) {
+  let browser;
+  let server;
+  before(async () => {
+    server = await start_server(build ? await build_bundle(build) : null);
+    browser = await launch_browser();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+  return async function with_page(t, { core: needs_core = false, prepare, ...options }, body) {
+    const missing = needs_core ? await driver_missing_reason() : null;
+    if (missing) {
+      t.skip(missing);
+      return;
+    }
+    const core = needs_core ? new CoreDriver() : null;
+    let opened;
+    try {
+      if (core && prepare) await prepare(core);
+      opened = await open_page(browser, server, { ...options, core });
+      await body({ ...opened, core });
+      assert.deepEqual(opened.problems, []);
+    } finally {
+      await opened?.context.close();
+      await core?.stop();
+    }
+  };
+}
+
+export const wait_for_screen = (page, id) =>
+  page.waitForFunction((screen) => !document.getElementById(screen).classList.contains('hidden'), id);

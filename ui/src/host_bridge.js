@@ -1,0 +1,85 @@
+// The only module that knows the object the desktop program injects into the page.
+// Everything else reaches the host through these functions, so aligning the page with
+// the host's shape is a change to this one file.
+//
+// Expected object, installed before any page script runs:
+//   window.__QUORIX__ = {
+//     invoke(cmd, args)      -> Promise<answer>   (rejects with an Error whose message is the error text)
+//     listen(event, cb)      -> Promise<unlisten>  (cb(payload) for each emission)
+//     dialog:    { open(options) -> Promise<path | path[] | null>, save(options) -> Promise<path | null> }
+//     clipboard: { writeText(text) -> Promise, clear() -> Promise }
+//     opener:    { openUrl(url) -> Promise }
+//   }
+// Window events arrive through listen() under the names below.
+
+const HOST_EVENTS = Object.freeze({
+  trayLock: 'tray://lock',
+  // payload: true when the window gained focus, false when it lost it
+  focusChanged: 'window://focus-changed',
+  // payload: none; the host keeps the window open and leaves closing to the page
+  closeRequested: 'window://close-requested',
+});
+
+function host() {
+  const h = globalThis.__QUORIX__;
+  if (!h) throw new Error('Host bridge is not available');
+  return h;
+}
+
+// A failure always comes back as an Error carrying the text, whatever the host rejected with.
+function asError(reason) {
+  if (reason instanceof Error) return reason;
+  if (typeof reason === 'string') return new Error(reason);
+  if (reason && typeof reason.message === 'string') return new Error(reason.message);
+  return new Error(String(reason));
+}
+
+async function call(fn) {
+  try {
+    return await fn();
+  } catch (e) {
+    throw asError(e);
+  }
+}
+
+export function invoke(cmd, args) {
+  return call(() => host().invoke(cmd, args ?? {}));
+}
+
+export function listen(event, handler) {
+  return call(() => host().listen(event, handler));
+}
+
+export function on_tray_lock(handler) {
+  return listen(HOST_EVENTS.trayLock, () => handler());
+}
+
+export function on_focus_changed(handler) {
+  return listen(HOST_EVENTS.focusChanged, (focused) => handler(focused === true));
+}
+
+export function on_close_requested(handler) {
+  return listen(HOST_EVENTS.closeRequested, () => handler());
+}
+
+// options: { title, multiple, filters: [{ name, extensions: [..] }] }
+export function open_file_dialog(options) {
+  return call(() => host().dialog.open(options));
+}
+
+// options: { defaultPath, filters: [{ name, extensions: [..] }] }
+export function save_file_dialog(options) {
+  return call(() => host().dialog.save(options));
+}
+
+export function write_clipboard_text(text) {
+  return call(() => host().clipboard.writeText(text));
+}
+
+export function clear_clipboard() {
+  return call(() => host().clipboard.clear());
+}
+
+export function open_url(url) {
+  return call(() => host().opener.openUrl(url));
+}

@@ -1,0 +1,78 @@
+// The three onboarding steps shown before the first vault exists, and their replay over the
+// vault from the settings.
+import { by_id, hide, show, is_shown } from './dom.js';
+import { inject_icons } from './icons.js';
+import { STORAGE_KEYS, write_key } from './storage.js';
+import { is_vault_screen_shown, show_setup_screen, switch_screen } from './screens.js';
+
+const LAST_STEP = 3;
+
+function steps(root) {
+  return [...root.querySelectorAll('.onboarding-step')];
+}
+
+function dots(root) {
+  return [...root.querySelectorAll('.onboarding-dot')];
+}
+
+export function show_onboarding_step(n) {
+  const root = by_id('onboarding-screen');
+  if (!root || steps(root).length === 0 || dots(root).length === 0) return;
+  for (const step of steps(root)) {
+    if (step.dataset.step === String(n)) show(step);
+    else hide(step);
+  }
+  for (const dot of dots(root)) {
+    const current = dot.dataset.step === String(n);
+    dot.classList.toggle('active', current);
+    dot.setAttribute('aria-selected', current ? 'true' : 'false');
+  }
+  const last = n === LAST_STEP;
+  if (last) {
+    hide(by_id('onboarding-next'));
+    show(by_id('onboarding-get-started'));
+  } else {
+    show(by_id('onboarding-next'));
+    hide(by_id('onboarding-get-started'));
+  }
+}
+
+export function show_onboarding_screen() {
+  switch_screen('onboarding-screen');
+  show_onboarding_step(1);
+  inject_icons(by_id('onboarding-screen'));
+}
+
+export function replay_onboarding() {
+  show(by_id('onboarding-screen'));
+  show_onboarding_step(1);
+  inject_icons(by_id('onboarding-screen'));
+}
+
+export function hide_onboarding() {
+  hide(by_id('onboarding-screen'));
+}
+
+// A replay only uncovers the vault again; the first run is remembered and leads to setup.
+export function finish_onboarding() {
+  if (is_vault_screen_shown()) {
+    hide_onboarding();
+    return;
+  }
+  write_key(STORAGE_KEYS.onboarding_done, 'true');
+  show_setup_screen();
+}
+
+export function wire_onboarding(root) {
+  if (!root) return;
+  by_id('onboarding-skip')?.addEventListener('click', finish_onboarding);
+  by_id('onboarding-get-started')?.addEventListener('click', finish_onboarding);
+  by_id('onboarding-next')?.addEventListener('click', () => {
+    const current = steps(root).find((step) => is_shown(step));
+    const n = current ? Math.min(Number(current.dataset.step) + 1, LAST_STEP) : 1;
+    show_onboarding_step(n);
+  });
+  for (const dot of dots(root)) {
+    dot.addEventListener('click', () => show_onboarding_step(Number(dot.dataset.step)));
+  }
+}

@@ -1,0 +1,27 @@
+// The form on the lock overlay: unlocking again goes straight back to the vault as it was.
+import { by_id, hide, show_message } from './dom.js';
+import { translate } from './i18n.js';
+import { hide_lock_overlay } from './lock_overlay.js';
+import { attempt_unlock } from './unlock_attempt.js';
+import { show_vault_screen } from './vault_screen.js';
+
+const show_error = (text) => show_message(by_id('relock-error'), text);
+
+export function submit_relock(event) {
+  event?.preventDefault();
+  return attempt_unlock({
+    password: by_id('relock-password').value,
+    button: by_id('relock-btn'),
+    label_after: translate('unlock.unlock'),
+    show_error,
+    on_open: () => {
+      hide(by_id('relock-error'));
+      hide_lock_overlay();
+      show_vault_screen();
+    },
+  });
+}
+
+export function wire_relock_form(form) {
+  form?.addEventListener('submit', submit_relock);
+}

@@ -1,0 +1,29 @@
+// The four screens: exactly one shows at a time, and any switch uncovers the vault by
+// hiding the lock overlay.
+import { by_id, hide, show, is_shown } from './dom.js';
+
+const SCREEN_IDS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
+
+export function switch_screen(id) {
+  for (const screen_id of SCREEN_IDS) {
+    if (screen_id === id) show(by_id(screen_id));
+    else hide(by_id(screen_id));
+  }
+  hide(by_id('lock-overlay'));
+}
+
+export function is_vault_screen_shown() {
+  return is_shown(by_id('vault-screen'));
+}
+
+export function is_unlock_screen_shown() {
+  return is_shown(by_id('unlock-screen'));
+}
+
+export function show_setup_screen() {
+  switch_screen('setup-screen');
+}
+
+export function show_unlock_screen() {
+  switch_screen('unlock-screen');
+}

@@ -1,0 +1,56 @@
+// The setup screen: a new vault under a new master password.
+import * as core from './command_client.js';
+import { by_id, clear_message, show_message } from './dom.js';
+import { forget_typed_passwords } from './password_fields.js';
+import { password_strength, update_strength_meter } from './password_strength.js';
+import { load_vault_settings } from './vault_settings.js';
+import { show_vault_screen } from './vault_screen.js';
+import { state } from './state.js';
+
+const show_error = (text) => show_message(by_id('setup-error'), text);
+
+// The page's own rules come first, in this order; the core checks the length again.
+function local_refusal(password, confirmation) {
+  if (password.length < 8) return 'Password must be at least 8 characters';
+  if (password !== confirmation) return 'Passwords do not match';
+  if (password_strength(password).level < 2) return 'Choose a stronger password (add numbers and symbols)';
+  return null;
+}
+
+export async function submit_setup_form(event) {
+  event?.preventDefault();
+  if (state.creating_vault) return;
+  const password = by_id('setup-password').value;
+  const confirmation = by_id('setup-confirm').value;
+  clear_message(by_id('setup-error'));
+  const refusal = local_refusal(password, confirmation);
+  if (refusal) {
+    show_error(refusal);
+    return;
+  }
+  const button = by_id('setup-btn');
+  state.creating_vault = true;
+  button.disabled = true;
+  try {
+    const answer = await core.create_vault(password);
+    if (answer?.ok === true) {
+      forget_typed_passwords();
+      await load_vault_settings();
+      show_vault_screen();
+    } else {
+      show_error('Failed to create vault');
+    }
+  } catch (e) {
+    show_error(core.failure_text_whole(e));
+  } finally {
+    state.creating_vault = false;
+    button.disabled = false;
+  }
+}
+
+export function wire_setup_screen(root) {
+  if (!root) return;
+  by_id('setup-form')?.addEventListener('submit', submit_setup_form);
+  const field = by_id('setup-password');
+  field?.addEventListener('input', () => update_strength_meter(field.value));
+}

@@ -1,0 +1,89 @@
+// FrontEndState: the page's one record of state. It lives as long as the page and is never
+// written to storage; every other module reads and changes it through this export.
+
+// The icon names offered while the core's own list has not answered.
+export const FALLBACK_ICONS = Object.freeze([
+  'key', 'lock', 'globe', 'mail', 'credit', 'shopping', 'social', 'game', 'wifi', 'cloud', 'server', 'code',
+  'folder', 'fileText', 'shield', 'briefcase', 'home', 'work', 'music', 'camera', 'link', 'box', 'star', 'heart',
+  'template',
+]);
+
+// How long a verified password to reveal is remembered, when the user asked for that.
+export const REVEAL_REMEMBER_MS = 1_800_000;
+
+export const DETAIL_CACHE_LIMIT = 80;
+
+export const state = {
+  // item lists
+  entries: [],
+  folders: [],
+  text_files: [],
+  totp_entries: [],
+  backup_code_entries: [],
+  cards: [],
+  // navigation
+  section: 'entries',
+  folder_filter: null,
+  // selection
+  selected_entry_id: null,
+  selected_note_id: null,
+  selected_totp_id: null,
+  selected_backup_code_id: null,
+  selected_card_id: null,
+  selected_favorite_kind: null,
+  selected_favorite_id: null,
+  // sorting
+  entry_sort: 'name_asc',
+  card_sort: 'name_asc',
+  // settings mirror
+  lock_timeout_ms: 300_000,
+  clipboard_clear_ms: 30_000,
+  reveal_timeout_ms: 5_000,
+  lock_on_minimize: false,
+  lock_on_blur: false,
+  has_view_password: false,
+  remember_view_password: false,
+  hide_backup_codes: false,
+  // reveal gate
+  pending_reveal_action: null,
+  reveal_prompt_mode: 'reveal',
+  last_reveal_verification: null,
+  revealed_backup_codes_id: null,
+  // timers
+  auto_lock_timer: null,
+  last_activity_rearm: 0,
+  clipboard_clear_timer: null,
+  password_remask_timer: null,
+  generator_hide_timer: null,
+  card_reveal_timers: [null, null, null, null],
+  totp_poll: null,
+  toast_timer: null,
+  prefetch_timer: null,
+  prefetch_entry_id: null,
+  // busy flags
+  unlocking: false,
+  creating_vault: false,
+  saving_entry: false,
+  saving_note: false,
+  saving_card: false,
+  adding_totp: false,
+  adding_backup_codes: false,
+  changing_master_password: false,
+  // caches: answers of get_entry and list_attachments by id
+  entry_detail_cache: new Map(),
+  attachment_list_cache: new Map(),
+  // icons
+  allowed_icons: [...FALLBACK_ICONS],
+  // menus
+  context_menu_entry_id: null,
+  context_menu_folder_id: null,
+  // viewers
+  note_view_text: '',
+  note_find_index: 0,
+  viewed_note: null,
+  viewer_blob_url: null,
+  // selects
+  custom_select_listener_added: false,
+  // native file dialogs of the program currently open
+  native_dialogs_open: 0,
+};

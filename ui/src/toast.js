@@ -1,0 +1,17 @@
+// The one-line notice at the bottom of the window. A new toast replaces the one showing.
+import { by_id } from './dom.js';
+import { state } from './state.js';
+
+const TOAST_MS = 2200;
+
+export function show_toast(message, type = 'info') {
+  const container = by_id('toast-container');
+  if (!container) return;
+  if (state.toast_timer !== null) clearTimeout(state.toast_timer);
+  container.textContent = message ?? '';
+  container.className = `toast-container toast-visible toast-${type}`;
+  state.toast_timer = setTimeout(() => {
+    container.className = 'toast-container';
+    state.toast_timer = null;
+  }, TOAST_MS);
+}

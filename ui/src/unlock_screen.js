@@ -1,0 +1,53 @@
+// The unlock screen, and the reset behind "Forgot password?".
+import * as core from './command_client.js';
+import { by_id, clear_message, show_message } from './dom.js';
+import { forget_typed_passwords } from './password_fields.js';
+import { confirm_reset_vault } from './reset_confirm.js';
+import { show_setup_screen } from './screens.js';
+import { show_toast } from './toast.js';
+import { attempt_unlock } from './unlock_attempt.js';
+import { load_vault_settings } from './vault_settings.js';
+import { show_vault_screen } from './vault_screen.js';
+import { state } from './state.js';
+
+const clear_error = () => clear_message(by_id('unlock-error'));
+const show_error = (text) => show_message(by_id('unlock-error'), text);
+
+export function submit_unlock(password) {
+  if (state.unlocking) return undefined;
+  clear_error();
+  const button = by_id('unlock-btn');
+  return attempt_unlock({
+    password,
+    button,
+    label_after: button.textContent,
+    show_error,
+    on_open: async () => {
+      by_id('master-password').value = '';
+      await load_vault_settings();
+      show_vault_screen();
+    },
+  });
+}
+
+async function forgot_password() {
+  if (!(await confirm_reset_vault())) return;
+  try {
+    await core.reset_vault();
+  } catch (e) {
+    show_toast(core.failure_text(e), 'error');
+    return;
+  }
+  forget_typed_passwords();
+  show_setup_screen();
+  clear_error();
+}
+
+export function wire_unlock_screen(root) {
+  if (!root) return;
+  by_id('unlock-form')?.addEventListener('submit', (event) => {
+    event.preventDefault();
+    submit_unlock(by_id('master-password').value);
+  });
+  by_id('forgot-password-btn')?.addEventListener('click', forgot_password);
+}
