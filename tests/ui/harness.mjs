@@ -223,10 +223,10 @@ function install_host_double() {
   globalThis.__QUORIX__ = {
     async invoke(cmd, args) {
       const answer = JSON.parse(await globalThis.__quorixTestInvoke(cmd, JSON.stringify(args ?? {})));
-      if ('err' in answer) throw new Error(answer.err);
+      if ('err' in answer) throw answer.err;  // the program rejects with the text itself
       return answer.ok;
     },
-    async listen(event, cb) {
+    listen(event, cb) {
       if (!listeners.has(event)) listeners.set(event, new Set());
       listeners.get(event).add(cb);
       return () => listeners.get(event).delete(cb);
@@ -244,7 +244,7 @@ function install_host_double() {
   globalThis.__quorixTest = {
     record,
     emit(event, payload) {
-      for (const cb of listeners.get(event) ?? []) cb(payload);
+      for (const cb of listeners.get(event) ?? []) cb({ event, id: 0, payload });
       return (listeners.get(event) ?? new Set()).size;
     },
     answer_dialog(answer) {

@@ -4,8 +4,8 @@
 //
 // Expected object, installed before any page script runs:
 //   window.__QUORIX__ = {
-//     invoke(cmd, args)      -> Promise<answer>   (rejects with an Error whose message is the error text)
-//     listen(event, cb)      -> Promise<unlisten>  (cb(payload) for each emission)
+//     invoke(cmd, args)      -> Promise<answer>   (rejects with the error text)
+//     listen(event, cb)      -> unlisten           (cb({ event, id, payload }) for each emission)
 //     dialog:    { open(options) -> Promise<path | path[] | null>, save(options) -> Promise<path | null> }
 //     clipboard: { writeText(text) -> Promise, clear() -> Promise }
 //     opener:    { openUrl(url) -> Promise }
@@ -46,8 +46,9 @@ export function invoke(cmd, args) {
   return call(() => host().invoke(cmd, args ?? {}));
 }
 
+// Handlers receive the event's payload alone, not the host's envelope around it.
 export function listen(event, handler) {
-  return call(() => host().listen(event, handler));
+  return call(() => host().listen(event, (message) => handler(message?.payload)));
 }
 
 export function on_tray_lock(handler) {
