@@ -30,6 +30,13 @@ SecretBytes SecretBytes::from_text(std::string_view text) {
   return SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+SecretBytes SecretBytes::for_overwrite(std::size_t size) {
+  SecretBytes out;
+  out.reserve(size);
+  out.size_ = size;
+  return out;
+}
+
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
     : data_(std::move(other.data_)), size_(other.size_), capacity_(other.capacity_) {
   other.size_ = 0;
@@ -52,9 +59,11 @@ SecretBytes::~SecretBytes() { release(); }
 
 void SecretBytes::wipe() noexcept {
   if (data_ == nullptr) return;
-  sodium_memzero(data_.get(), size_);
+  // The used bytes first, then the rest of the capacity: every byte once, and the secret itself soonest.
+  const std::size_t used = size_;
+  sodium_memzero(data_.get(), used);
   size_ = 0;
-  sodium_memzero(data_.get(), capacity_);
+  sodium_memzero(data_.get() + used, capacity_ - used);
 }
 
 void SecretBytes::release() noexcept {

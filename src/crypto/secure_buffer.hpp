@@ -25,6 +25,8 @@ class SecretBytes {
   explicit SecretBytes(std::size_t size);  // `size` zero bytes
   explicit SecretBytes(std::span<const std::uint8_t> bytes);
   static SecretBytes from_text(std::string_view text);
+  // `size` bytes left as they are, for a caller that overwrites them all at once (a decryption).
+  static SecretBytes for_overwrite(std::size_t size);
 
   SecretBytes(const SecretBytes&) = delete;
   SecretBytes& operator=(const SecretBytes&) = delete;
