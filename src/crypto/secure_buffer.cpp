@@ -99,11 +99,10 @@ void SecretBytes::append(std::span<const std::uint8_t> bytes) {
   size_ += bytes.size();
 }
 
-bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept {
-  if (a.size_ != b.size_) return false;
-  if (a.size_ == 0) return true;
-  // Constant time over the bytes: this compares passwords.
-  return sodium_memcmp(a.data_.get(), b.data_.get(), a.size_) == 0;
+bool SecretBytes::equals(std::span<const std::uint8_t> other) const noexcept {
+  if (other.size() != size_) return false;
+  if (size_ == 0) return true;
+  return sodium_memcmp(data_.get(), other.data(), size_) == 0;
 }
 
 }  // namespace quorix::crypto

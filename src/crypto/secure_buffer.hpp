@@ -51,7 +51,9 @@ class SecretBytes {
   // The whole allocation, used bytes and spare capacity alike; lets tests see that a wipe reached every byte.
   std::span<const std::uint8_t> allocation() const noexcept { return {data_.get(), capacity_}; }
 
-  friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept;
+  // Byte-for-byte comparison in constant time for equal lengths (it compares passwords).
+  bool equals(std::span<const std::uint8_t> other) const noexcept;
+  friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept { return a.equals(b.span()); }
 
  private:
   void release() noexcept;
