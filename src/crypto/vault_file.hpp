@@ -98,9 +98,7 @@ Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const st
 Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
                                            std::span<const std::uint8_t> payload);
 
-// Checks the header, derives the key from its salt and costs (refusing costs beyond our limits before any
-// work), opens the payload and finds the JSON in it. A payload that does not open, for a wrong password or
-// damaged bytes alike, is `InvalidPassword`.
+// The three steps above on a whole file held in memory.
 Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password);
 
 }  // namespace quorix::crypto
