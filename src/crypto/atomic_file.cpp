@@ -63,28 +63,32 @@ Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& p
   if (!fd.valid()) return fail(last_os_error());
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0));
-  std::uint8_t chunk[65536];
+  // Sized from the metadata and read in place; a file that grows meanwhile is still read to its end.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
+  std::size_t filled = 0;
   while (true) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(last_os_error());
     }
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    filled += static_cast<std::size_t>(got);
   }
+  bytes.resize(filled);
   return bytes;
 }
 
 Result<void> replace_file_atomically(const std::filesystem::path& path, const std::filesystem::path& temp_path,
-                                     std::span<const std::uint8_t> bytes) {
+                                     std::initializer_list<std::span<const std::uint8_t>> parts) {
   FileDescriptor fd(::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!fd.valid()) return fail(last_os_error());
   // A temporary file left by an earlier attempt keeps its mode when truncated; the vault is for its owner only.
   if (::fchmod(fd.get(), 0600) != 0) return fail(last_os_error());
-  if (auto written = write_all(fd.get(), bytes); !written) return written;
+  for (const auto part : parts) {
+    if (auto written = write_all(fd.get(), part); !written) return written;
+  }
   if (::fsync(fd.get()) != 0) return fail(last_os_error());
   if (auto closed = fd.close(); !closed) return closed;
   if (::rename(temp_path.c_str(), path.c_str()) != 0) return fail(last_os_error());

@@ -25,6 +25,8 @@ class SecretBytes {
   explicit SecretBytes(std::size_t size);  // `size` zero bytes
   explicit SecretBytes(std::span<const std::uint8_t> bytes);
   static SecretBytes from_text(std::string_view text);
+  // `size` bytes left as they are, for a caller that overwrites them all at once (a decryption).
+  static SecretBytes for_overwrite(std::size_t size);
 
   SecretBytes(const SecretBytes&) = delete;
   SecretBytes& operator=(const SecretBytes&) = delete;
@@ -49,7 +51,9 @@ class SecretBytes {
   // The whole allocation, used bytes and spare capacity alike; lets tests see that a wipe reached every byte.
   std::span<const std::uint8_t> allocation() const noexcept { return {data_.get(), capacity_}; }
 
-  friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept;
+  // Byte-for-byte comparison in constant time for equal lengths (it compares passwords).
+  bool equals(std::span<const std::uint8_t> other) const noexcept;
+  friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept { return a.equals(b.span()); }
 
  private:
   void release() noexcept;

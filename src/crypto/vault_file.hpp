@@ -59,6 +59,23 @@ Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json);
 // plaintext starts with "{", else `VaultCorrupted`. The result points into `plaintext`.
 Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const std::uint8_t> plaintext);
 
+// The slow half of a save: a fresh salt and nonce, and the payload key derived from the password at `costs`.
+// It needs nothing of the vault, so a save can build the plaintext while this runs.
+struct VaultSealing {
+  VaultHeader header;
+  SecretKey enc_key;
+};
+Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const KdfParams& costs);
+
+// A vault file as written: the header, then the sealed payload.
+struct SealedVaultFile {
+  std::array<std::uint8_t, kVaultHeaderSize> header{};
+  std::vector<std::uint8_t> payload;
+
+  std::vector<std::uint8_t> bytes() const;  // the two joined, as the file holds them
+};
+Result<SealedVaultFile> seal_vault_plaintext(const VaultSealing& sealing, std::span<const std::uint8_t> plaintext);
+
 // A whole vault file holding `json`, sealed under `password` at `costs` with a fresh salt, nonce and padding.
 Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> json,
                                                   std::span<const std::uint8_t> password, const KdfParams& costs);
