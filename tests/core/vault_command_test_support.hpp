@@ -18,6 +18,7 @@
 
 #include "commands/command_api.hpp"
 #include "crypto_test_support.hpp"
+#include "model/record_codec.hpp"
 #include "dispatcher_test_support.hpp"
 #include "trace/logger.hpp"
 
@@ -41,16 +42,8 @@ class ScopedAppdata {
   std::optional<std::string> saved_;
 };
 
-// The JSON string form of a text, for building arguments and reading answers (the texts used in tests need
-// no escapes beyond the quotation mark and the backslash).
-inline std::string json_text(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
+// The JSON string form of a text, for building arguments.
+inline std::string json_text(std::string_view text) { return json::encode_compact(std::string(text)); }
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
