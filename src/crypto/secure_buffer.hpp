@@ -3,6 +3,7 @@
 // secret outlives its owner.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,8 @@ class SecretBytes {
 
   // Zeroes the used bytes, sets the length to 0, then zeroes the whole capacity; the allocation is kept.
   void wipe() noexcept;
-  // Replaces the contents, wiping the old ones first; reuses the allocation when it is large enough.
+  // Replaces the contents, wiping the old ones first; reuses the allocation when it is large enough. `bytes` must
+  // not point into this buffer.
   void assign(std::span<const std::uint8_t> bytes);
   void append(std::span<const std::uint8_t> bytes);
   void reserve(std::size_t capacity);

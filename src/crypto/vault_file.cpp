@@ -119,16 +119,15 @@ Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> 
   return sealed->bytes();
 }
 
-Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password) {
-  auto header = read_vault_header(file);
-  if (!header) return fail(std::move(header.error()));
-
-  auto master_key = derive_master_key(password, header->salt, header->costs);
+Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password) {
+  auto master_key = derive_master_key(password, header.salt, header.costs);
   if (!master_key) return fail(std::move(master_key.error()));
-  const SubKeys keys = derive_subkeys(*master_key);
-  master_key->wipe();
+  return std::move(derive_subkeys(*master_key).enc_key);
+}
 
-  auto plaintext = decrypt_bytes(file.subspan(kVaultHeaderSize), keys.enc_key, header->nonce);
+Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
+                                           std::span<const std::uint8_t> payload) {
+  auto plaintext = decrypt_bytes(payload, enc_key, header.nonce);
   if (!plaintext) return fail(AppError::invalid_password());
 
   auto json = unframe_vault_plaintext(plaintext->span());
@@ -138,8 +137,16 @@ Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std:
   opened.json_offset = static_cast<std::size_t>(json->data() - plaintext->data());
   opened.json_size = json->size();
   opened.plaintext = std::move(*plaintext);
-  opened.kdf_level = kdf_level_from_params(header->costs.memory_kib, header->costs.passes);
+  opened.kdf_level = kdf_level_from_params(header.costs.memory_kib, header.costs.passes);
   return opened;
+}
+
+Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password) {
+  auto header = read_vault_header(file);
+  if (!header) return fail(std::move(header.error()));
+  auto enc_key = derive_vault_key(*header, password);
+  if (!enc_key) return fail(std::move(enc_key.error()));
+  return open_vault_payload(*header, *enc_key, file.subspan(kVaultHeaderSize));
 }
 
 }  // namespace quorix::crypto

@@ -89,9 +89,16 @@ struct OpenedVaultFile {
   std::span<const std::uint8_t> json() const { return plaintext.span().subspan(json_offset, json_size); }
 };
 
-// Checks the header, derives the key from its salt and costs (refusing costs beyond our limits before any
-// work), opens the payload and finds the JSON in it. A payload that does not open, for a wrong password or
-// damaged bytes alike, is `InvalidPassword`.
+// The payload key of a file with this header: Argon2id at the header's salt and costs (refused before any work
+// when beyond our limits), then the encryption sub-key.
+Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password);
+
+// Opens the payload (the bytes after the header) and finds the JSON in it. A payload that does not open, for a
+// wrong password or damaged bytes alike, is `InvalidPassword`.
+Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
+                                           std::span<const std::uint8_t> payload);
+
+// The three steps above on a whole file held in memory.
 Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password);
 
 }  // namespace quorix::crypto

@@ -39,9 +39,21 @@ Result<void> save_vault_json(const std::filesystem::path& path, std::span<const 
 }
 
 Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto file = read_whole_file(path);
+  auto file = FileReader::open(path);
   if (!file) return fail(std::move(file.error()));
-  return open_vault_file(*file, password);
+  auto head = file->read_at(0, kVaultHeaderSize);
+  if (!head) return fail(std::move(head.error()));
+  auto header = read_vault_header(*head);
+  if (!header) return fail(std::move(header.error()));
+
+  // The rest of the file is read on a helper thread while the key is derived here.
+  auto pending_payload = std::async(std::launch::async | std::launch::deferred,
+                                    [&file] { return file->read_from(kVaultHeaderSize); });
+  auto enc_key = derive_vault_key(*header, password);
+  auto payload = pending_payload.get();
+  if (!payload) return fail(std::move(payload.error()));
+  if (!enc_key) return fail(std::move(enc_key.error()));
+  return open_vault_payload(*header, *enc_key, *payload);
 }
 
 Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,

@@ -93,7 +93,7 @@ void BM_SaveVault(benchmark::State& state) {
   report_ratio(state, op_total, bare_total);
   state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(bench_vault_path())) / (1 << 20);
 }
-BENCHMARK(BM_SaveVault)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveVault)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoadVault(benchmark::State& state) {
   if (!save_vault(bench_vault_path(), big_vault(), as_bytes(kPassword), 1)) state.SkipWithError("save failed");
@@ -109,7 +109,7 @@ void BM_LoadVault(benchmark::State& state) {
   }
   report_ratio(state, op_total, bare_total);
 }
-BENCHMARK(BM_LoadVault)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadVault)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Where a save's time goes besides Argon2id, step by step, in milliseconds per save.
 void BM_SaveSteps(benchmark::State& state) {
@@ -147,7 +147,7 @@ void BM_SaveSteps(benchmark::State& state) {
   state.counters["seal_ms"] = seal / n;
   state.counters["write_fsync_rename_ms"] = write / n;
 }
-BENCHMARK(BM_SaveSteps)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSteps)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The same for a load, in milliseconds per load.
 void BM_LoadSteps(benchmark::State& state) {
@@ -180,6 +180,6 @@ void BM_LoadSteps(benchmark::State& state) {
   state.counters["open_ms"] = open / n;
   state.counters["decode_ms"] = decode / n;
 }
-BENCHMARK(BM_LoadSteps)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSteps)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
