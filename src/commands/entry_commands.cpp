@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/entry_attachment_files.hpp"
+#include "commands/entry_list_answer.hpp"
 #include "commands/entry_rules.hpp"
 #include "commands/item_lookup.hpp"
 #include "commands/item_position.hpp"
@@ -43,18 +44,11 @@ Result<void> check_password(const std::optional<std::string>& password) {
 
 }  // namespace
 
-Result<EntryListResponse> cmd_list_entries(CommandContext& context) {
+Result<EncodedAnswer> cmd_list_entries(CommandContext& context) {
   trace::trace_command("list_entries", "list entries");
-  return context.read_vault([](const crypto::Session& session) -> Result<EntryListResponse> {
-    const std::vector<Entry>& entries = session.vault.entries;
-    EntryListResponse response;
-    response.entries.reserve(entries.size());
-    for (const Entry& entry : entries) {
-      // The list never carries passwords; get_entry does, for one entry at a time.
-      response.entries.push_back(entry);
-      response.entries.back().password.reset();
-    }
-    return response;
+  return context.read_vault([](const crypto::Session& session) -> Result<EncodedAnswer> {
+    // The list never carries passwords; get_entry does, for one entry at a time.
+    return EncodedAnswer{encode_entry_list(session.vault.entries)};
   });
 }
 
