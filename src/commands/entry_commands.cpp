@@ -54,9 +54,7 @@ Result<EncodedAnswer> cmd_list_entries(CommandContext& context) {
 
 Result<std::optional<Entry>> cmd_get_entry(CommandContext& context, Uuid id) {
   return context.read_vault([&](const crypto::Session& session) -> Result<std::optional<Entry>> {
-    const Entry* entry = find_item(session.vault.entries, id);
-    if (!entry) return std::nullopt;
-    return *entry;
+    return item_copy(session.vault.entries, id);
   });
 }
 
@@ -124,14 +122,11 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
   // The ids of the deleted entry's attachments; nothing when no entry has the id.
   auto removed = context.change_vault([&](crypto::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
     Vault& vault = session.vault;
-    const auto it = std::ranges::find(vault.entries, request.id, &Entry::id);
+    const auto entry = take_item(vault.entries, request.id);
     // An unknown id is no error; the vault is saved all the same.
-    if (it == vault.entries.end()) return std::nullopt;
-    json::Value data = entry_to_value(*it);
-    vault.entries.erase(it);
-    std::vector<Uuid> attachment_ids = take_entry_attachments(vault, request.id);
-    move_to_trash(vault, TrashItemType::Entry, std::move(data));
-    return attachment_ids;
+    if (!entry) return std::nullopt;
+    move_to_trash(vault, TrashItemType::Entry, entry_to_value(*entry));
+    return take_entry_attachments(vault, entry->id);
   });
   if (!removed) return fail(removed.error());
 
