@@ -134,9 +134,7 @@ Result<void> cmd_update_card(CommandContext& context, UpdateCardRequest request)
 Result<void> cmd_delete_card(CommandContext& context, DeleteCardRequest request) {
   return context.change_vault([&](crypto::Session& session) -> Result<void> {
     // An unknown id is no error; the vault is saved all the same.
-    if (auto card = take_item(session.vault.cards, request.id)) {
-      move_to_trash(session.vault, TrashItemType::Card, card_to_value(*card));
-    }
+    delete_into_trash(session.vault, session.vault.cards, request.id, TrashItemType::Card, card_to_value);
     return {};
   });
 }

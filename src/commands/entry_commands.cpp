@@ -122,11 +122,10 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
   // The ids of the deleted entry's attachments; nothing when no entry has the id.
   auto removed = context.change_vault([&](crypto::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
     Vault& vault = session.vault;
-    const auto entry = take_item(vault.entries, request.id);
     // An unknown id is no error; the vault is saved all the same.
-    if (!entry) return std::nullopt;
-    move_to_trash(vault, TrashItemType::Entry, entry_to_value(*entry));
-    return take_entry_attachments(vault, entry->id);
+    if (!has_item(vault.entries, request.id)) return std::nullopt;
+    delete_into_trash(vault, vault.entries, request.id, TrashItemType::Entry, entry_to_value);
+    return take_entry_attachments(vault, request.id);
   });
   if (!removed) return fail(removed.error());
 

@@ -93,11 +93,10 @@ Result<void> cmd_update_folder(CommandContext& context, UpdateFolderRequest requ
 Result<void> cmd_delete_folder(CommandContext& context, DeleteFolderRequest request) {
   return context.change_vault([&](crypto::Session& session) -> Result<void> {
     Vault& vault = session.vault;
-    // The others keep their positions; gaps are harmless since only the order counts.
-    const auto folder = take_item(vault.folders, request.id);
     // An unknown id is no error; the vault is saved all the same.
-    if (!folder) return {};
-    move_to_trash(vault, TrashItemType::Folder, folder_to_value(*folder));
+    if (!has_item(vault.folders, request.id)) return {};
+    // The others keep their positions; gaps are harmless since only the order counts.
+    delete_into_trash(vault, vault.folders, request.id, TrashItemType::Folder, folder_to_value);
     detach_from_folder(vault.entries, request.id);
     detach_from_folder(vault.text_files, request.id);
     detach_from_folder(vault.cards, request.id);

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "model/uuid.hpp"
@@ -36,16 +35,6 @@ std::optional<Item> item_copy(const std::vector<Item>& items, const Uuid& id) {
   const Item* item = find_item(items, id);
   if (!item) return std::nullopt;
   return *item;
-}
-
-// Removes the item with `id` and gives it back, or nothing when no item has it; the others keep their order.
-template <class Item>
-std::optional<Item> take_item(std::vector<Item>& items, const Uuid& id) {
-  const auto it = std::ranges::find(items, id, &Item::id);
-  if (it == items.end()) return std::nullopt;
-  std::optional<Item> taken(std::move(*it));
-  items.erase(it);
-  return taken;
 }
 
 // The index of the first item of each id, for commands that look many ids up in one list (reordering): one pass
