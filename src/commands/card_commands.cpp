@@ -4,6 +4,7 @@
 
 #include "commands/card_number.hpp"
 #include "commands/card_rules.hpp"
+#include "commands/item_append.hpp"
 #include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
 #include "commands/text_trim.hpp"
@@ -71,8 +72,7 @@ Result<Uuid> cmd_add_card(CommandContext& context, AddCardRequest request) {
   auto cvv = checked_optional(request.cvv, checked_card_cvv);
   if (!cvv) return fail(cvv.error());
 
-  return context.change_vault([&](crypto::Session& session) -> Result<Uuid> {
-    Vault& vault = session.vault;
+  return append_item(context, &Vault::cards, [&](Vault& vault) -> Result<Uuid> {
     const UtcTime now = UtcTime::now();
     Card& card = vault.cards.emplace_back();
     card.id = Uuid::generate_v4();

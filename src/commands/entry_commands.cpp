@@ -7,6 +7,7 @@
 #include "commands/entry_attachment_files.hpp"
 #include "commands/entry_list_answer.hpp"
 #include "commands/entry_rules.hpp"
+#include "commands/item_append.hpp"
 #include "commands/item_lookup.hpp"
 #include "commands/item_position.hpp"
 #include "commands/trash.hpp"
@@ -64,8 +65,7 @@ Result<Uuid> cmd_add_entry(CommandContext& context, AddEntryRequest request) {
   if (auto fits = check_password(request.password); !fits) return fail(fits.error());
   trace::trace_command("add_entry", "add entry");
 
-  return context.change_vault([&](crypto::Session& session) -> Result<Uuid> {
-    Vault& vault = session.vault;
+  return append_item(context, &Vault::entries, [&](Vault& vault) -> Result<Uuid> {
     NextPosition position;
     for (const Entry& existing : vault.entries) position.see(existing.position);
     const UtcTime now = UtcTime::now();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "commands/folder_rules.hpp"
+#include "commands/item_append.hpp"
 #include "commands/item_lookup.hpp"
 #include "commands/item_position.hpp"
 #include "commands/trash.hpp"
@@ -51,8 +52,7 @@ Result<Uuid> cmd_add_folder(CommandContext& context, AddFolderRequest request) {
   auto name = checked_folder_name(request.name);
   if (!name) return fail(name.error());
 
-  return context.change_vault([&](crypto::Session& session) -> Result<Uuid> {
-    Vault& vault = session.vault;
+  return append_item(context, &Vault::folders, [&](Vault& vault) -> Result<Uuid> {
     if (auto free = check_name_free(vault.folders, *name, std::nullopt); !free) return fail(free.error());
     NextPosition position;
     for (const Folder& existing : vault.folders) position.see(existing.position);

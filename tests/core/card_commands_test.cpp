@@ -241,6 +241,26 @@ TEST_F(CardCommandsTest, ARefusedUpdateChangesNoField) {
   EXPECT_TRUE(saved.favorite);
 }
 
+TEST_F(CardCommandsTest, AFailedSaveLeavesTheCardsAsBefore) {
+  Vault vault;
+  vault.cards.push_back(full_card(Uuid::generate_v4()));
+  open(vault);
+  const std::string id = quoted(vault.cards[0].id);
+  const std::string listed = call("list_cards");
+  {
+    SaveBlock block;
+    for (const auto& [command, json] : {std::pair{"add_card", std::string(R"({"name":"New"})")},
+                                        std::pair{"update_card", "{\"id\":" + id + R"(,"name":"New","number":""})"},
+                                        std::pair{"delete_card", "{\"id\":" + id + "}"}}) {
+      EXPECT_TRUE(call(command, request(json)).starts_with("{\"err\":\"Serialization error: ")) << command;
+      EXPECT_EQ(call("list_cards"), listed) << command;
+    }
+  }
+  EXPECT_EQ(get_card(vault.cards[0].id), vault.cards[0]);
+  EXPECT_EQ(call("delete_card", request("{\"id\":" + quoted(Uuid::generate_v4()) + "}")), R"({"ok":null})");
+  EXPECT_EQ(stored(), vault);
+}
+
 TEST_F(CardCommandsTest, DeleteCardMovesTheWholeCardToTheTrash) {
   Vault vault;
   vault.cards.push_back(make_card("first"));

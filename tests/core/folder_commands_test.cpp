@@ -2,6 +2,8 @@
 // deleting into the trash with the folder's items unfiled.
 #include "commands/folder_commands.hpp"
 
+#include "commands/card_commands.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -194,9 +196,12 @@ TEST_F(FolderCommandsTest, DeleteFolderTrashesItAndUnfilesItsItems) {
   open(vault);
 
   {
-    SaveBlock block;  // a failed save unfiles nothing
+    SaveBlock block;  // a failed save unfiles nothing and adds nothing
     EXPECT_TRUE(call("delete_folder", request("{\"id\":" + quoted(gone) + "}")).starts_with("{\"err\":"));
+    EXPECT_TRUE(call("add_folder", request(R"({"name":"New"})")).starts_with("{\"err\":"));
+    EXPECT_TRUE(call("reorder_folders", request("{\"ordered_ids\":[" + quoted(stays) + "]}")).starts_with("{\"err\":"));
     EXPECT_EQ(ok("list_folders"), json::encode_compact(commands::FolderListResponse{vault.folders}));
+    EXPECT_EQ(ok("list_cards"), json::encode_compact(commands::CardListResponse{{commands::summarise_card(vault.cards[0])}}));
   }
   EXPECT_EQ(call("delete_folder", request("{\"id\":" + quoted(gone) + "}")), R"({"ok":null})");
 
