@@ -8,9 +8,12 @@
 
 #include "commands/app_commands.hpp"
 #include "commands/authenticator_requests.hpp"
+#include "commands/card_commands.hpp"
 #include "commands/card_requests.hpp"
+#include "commands/entry_commands.hpp"
 #include "commands/entry_requests.hpp"
 #include "commands/export_import_commands.hpp"
+#include "commands/folder_commands.hpp"
 #include "commands/generator_commands.hpp"
 #include "commands/master_password_commands.hpp"
 #include "commands/note_requests.hpp"
@@ -48,28 +51,28 @@ constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
     {"import_vault", command<cmd_import_vault, DataArgument>},
 
     // Login entries.
-    {"list_entries", unavailable<>},
-    {"get_entry", unavailable<IdArgument>},
-    {"add_entry", unavailable<Request<AddEntryRequest>>},
-    {"update_entry", unavailable<Request<UpdateEntryRequest>>},
-    {"delete_entry", unavailable<Request<DeleteEntryRequest>>},
-    {"reorder_entries", unavailable<Request<ReorderEntriesRequest>>},
-    {"touch_entry_used", unavailable<IdArgument>},
+    {"list_entries", command<cmd_list_entries>},
+    {"get_entry", command<cmd_get_entry, IdArgument>},
+    {"add_entry", command<cmd_add_entry, Request<AddEntryRequest>>},
+    {"update_entry", command<cmd_update_entry, Request<UpdateEntryRequest>>},
+    {"delete_entry", command<cmd_delete_entry, Request<DeleteEntryRequest>>},
+    {"reorder_entries", command<cmd_reorder_entries, Request<ReorderEntriesRequest>>},
+    {"touch_entry_used", command<cmd_touch_entry_used, IdArgument>},
 
     // Folders and the icon list.
-    {"list_folders", unavailable<>},
-    {"add_folder", unavailable<Request<AddFolderRequest>>},
-    {"update_folder", unavailable<Request<UpdateFolderRequest>>},
-    {"delete_folder", unavailable<Request<DeleteFolderRequest>>},
-    {"reorder_folders", unavailable<Request<ReorderFoldersRequest>>},
-    {"list_available_icons", unavailable<>},
+    {"list_folders", command<cmd_list_folders>},
+    {"add_folder", command<cmd_add_folder, Request<AddFolderRequest>>},
+    {"update_folder", command<cmd_update_folder, Request<UpdateFolderRequest>>},
+    {"delete_folder", command<cmd_delete_folder, Request<DeleteFolderRequest>>},
+    {"reorder_folders", command<cmd_reorder_folders, Request<ReorderFoldersRequest>>},
+    {"list_available_icons", command<cmd_list_available_icons>},
 
     // Payment cards.
-    {"list_cards", unavailable<>},
-    {"get_card", unavailable<IdArgument>},
-    {"add_card", unavailable<Request<AddCardRequest>>},
-    {"update_card", unavailable<Request<UpdateCardRequest>>},
-    {"delete_card", unavailable<Request<DeleteCardRequest>>},
+    {"list_cards", command<cmd_list_cards>},
+    {"get_card", command<cmd_get_card, IdArgument>},
+    {"add_card", command<cmd_add_card, Request<AddCardRequest>>},
+    {"update_card", command<cmd_update_card, Request<UpdateCardRequest>>},
+    {"delete_card", command<cmd_delete_card, Request<DeleteCardRequest>>},
 
     // Authenticator entries.
     {"list_totp_entries", unavailable<>},
