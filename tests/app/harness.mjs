@@ -93,6 +93,7 @@ export function startProgram(display, appdata, extraArgs = []) {
 
   return {
     child,
+    appdata,
     events,
     get log() { return logText; },
     // Resolves when the page has finished loading `count` times.

@@ -106,6 +106,10 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       for (const [cmd, args, value] of cases) {
         assert.deepEqual(await p.invoke(cmd, args), { ok: true, value }, cmd);
       }
+      // The page's data folder is the vault's: one rule names both.
+      assert.deepEqual(await p.invoke('host:path|resolve_directory', { directory: 'appData' }), {
+        ok: true, value: join(p.appdata, 'com.quorix.app'),
+      });
       assert.match(p.log, /\]\[webview\]\[INFO\] from the page\n/);
     });
 
