@@ -153,6 +153,7 @@ WebKitUserContentManager* Host::create_content_manager() {
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   };
+  if (builder_.test_control) add_script(std::string(TestControl::problem_recorder_script()));
   if (builder_.page_protection) add_script(builder_.page_protection->script);
   add_script(bridge_->page_script(builder_.link_opener));
   bridge_->attach(manager);
