@@ -10,35 +10,42 @@
 #include "commands/authenticator_requests.hpp"
 #include "commands/card_requests.hpp"
 #include "commands/entry_requests.hpp"
+#include "commands/export_import_commands.hpp"
+#include "commands/generator_commands.hpp"
+#include "commands/master_password_commands.hpp"
 #include "commands/note_requests.hpp"
+#include "commands/security_report_commands.hpp"
+#include "commands/settings_commands.hpp"
+#include "commands/vault_lifecycle_commands.hpp"
 #include "commands/vault_requests.hpp"
+#include "commands/view_password_commands.hpp"
 
 namespace quorix::commands {
 namespace {
 
 constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
     // The vault: opening and closing, passwords, settings, generator, version, export and import.
-    {"lock", unavailable<>},
-    {"unlock", unavailable<Request<UnlockRequest>>},
-    {"vault_exists", unavailable<>},
-    {"create_vault", unavailable<Request<CreateVaultRequest>>},
-    {"is_unlocked", unavailable<>},
-    {"reset_vault", unavailable<>},
-    {"erase_vault", unavailable<Request<VerifyMasterPasswordRequest>>},
-    {"verify_security", unavailable<>},
-    {"verify_master_password", unavailable<Request<VerifyMasterPasswordRequest>>},
-    {"change_master_password", unavailable<Request<ChangePasswordRequest>>},
-    {"get_settings", unavailable<>},
-    {"update_settings", unavailable<Request<SettingsUpdateRequest>>},
-    {"set_view_password", unavailable<Request<SetViewPasswordRequest>>},
-    {"remove_view_password", unavailable<>},
-    {"verify_view_password", unavailable<Request<VerifyViewPasswordRequest>>},
-    {"generate_password", unavailable<Request<GeneratePasswordRequest>>},
+    {"lock", command<cmd_lock>},
+    {"unlock", command<cmd_unlock, Request<UnlockRequest>>},
+    {"vault_exists", command<cmd_vault_exists>},
+    {"create_vault", command<cmd_create_vault, Request<CreateVaultRequest>>},
+    {"is_unlocked", command<cmd_is_unlocked>},
+    {"reset_vault", command<cmd_reset_vault>},
+    {"erase_vault", command<cmd_erase_vault, Request<VerifyMasterPasswordRequest>>},
+    {"verify_security", command<cmd_verify_security>},
+    {"verify_master_password", command<cmd_verify_master_password, Request<VerifyMasterPasswordRequest>>},
+    {"change_master_password", command<cmd_change_master_password, Request<ChangePasswordRequest>>},
+    {"get_settings", command<cmd_get_settings>},
+    {"update_settings", command<cmd_update_settings, Request<SettingsUpdateRequest>>},
+    {"set_view_password", command<cmd_set_view_password, Request<SetViewPasswordRequest>>},
+    {"remove_view_password", command<cmd_remove_view_password>},
+    {"verify_view_password", command<cmd_verify_view_password, Request<VerifyViewPasswordRequest>>},
+    {"generate_password", command<cmd_generate_password, Request<GeneratePasswordRequest>>},
     {"get_app_version", command<cmd_get_app_version>},
-    {"export_vault", unavailable<OptionalRequest<ExportVaultRequest>>},
-    {"write_export_file", unavailable<PathArgument, ContentsArgument>},
-    {"read_import_file", unavailable<PathArgument>},
-    {"import_vault", unavailable<DataArgument>},
+    {"export_vault", command<cmd_export_vault, OptionalRequest<ExportVaultRequest>>},
+    {"write_export_file", command<cmd_write_export_file, PathArgument, ContentsArgument>},
+    {"read_import_file", command<cmd_read_import_file, PathArgument>},
+    {"import_vault", command<cmd_import_vault, DataArgument>},
 
     // Login entries.
     {"list_entries", unavailable<>},
