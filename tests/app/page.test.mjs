@@ -4,10 +4,7 @@
 // from before the first page script; tests read them through the test control.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { programBuilt, startDisplay, startProgram, trayItems, clickTray, waitFor } from './harness.mjs';
+import { programBuilt, programSuite, trayItems, clickTray, waitFor } from './harness.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 const SCREENS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
@@ -64,38 +61,11 @@ const LAYOUT_FAULTS = `
   return faults;`;
 
 describe('the page in the program', { skip: programBuilt ? false : 'the program is not built', timeout: 120000 }, () => {
-  let display;
-  let scratch;
-  const running = new Set();
-
-  before(async () => {
-    display = await startDisplay();
-    scratch = mkdtempSync(join(tmpdir(), 'quorix-page-'));
-  });
-  after(async () => {
-    for (const p of running) await p.kill();
-    display?.stop();
-    if (scratch) rmSync(scratch, { recursive: true, force: true });
-  });
-
-  // A failing test never leaves its program running: the next start would only hand over to it.
-  async function launch(t, appdata) {
-    for (const earlier of running) await earlier.kill();
-    const p = startProgram(display, appdata);
-    running.add(p);
-    p.child.on('exit', () => running.delete(p));
-    t.after(() => p.kill());
-    await p.loaded();
-    return p;
-  }
-
-  async function quitFromTray(p) {
-    await clickTray(display, (await trayItems(display)).Quit);
-    return p.exit();
-  }
+  const suite = programSuite({ before, after });
+  const { launch, quitFromTray, freshData } = suite;
 
   test('loads its script and style sheet under the content policy with no problem and starts with onboarding', async (t) => {
-    const p = await launch(t, mkdtempSync(join(scratch, 'fresh-')));
+    const p = await launch(t, freshData('fresh'));
     await waitScreen(p, 'onboarding-screen');
     await waitShown(p, 'onboarding-screen');
     const loaded = await p.js(`const sheet = [...document.styleSheets].find((s) => s.href?.endsWith('/assets/app.css'));
@@ -123,7 +93,7 @@ describe('the page in the program', { skip: programBuilt ? false : 'the program 
   });
 
   test('creates a vault, locks through the tray, unlocks; after a restart the unlock screen opens it', async (t) => {
-    const appdata = mkdtempSync(join(scratch, 'vault-'));
+    const appdata = freshData('vault');
     const first = await launch(t, appdata);
     await waitScreen(first, 'onboarding-screen');
     await click(first, 'onboarding-skip');
@@ -136,8 +106,8 @@ describe('the page in the program', { skip: programBuilt ? false : 'the program 
     assert.equal(await coreSays(first, 'is_unlocked'), true);
     assert.equal(await coreSays(first, 'vault_exists'), true);
 
-    const items = await trayItems(display);
-    await clickTray(display, items.Lock);
+    const items = await trayItems(suite.display);
+    await clickTray(suite.display, items.Lock);
     await waitShown(first, 'lock-overlay');
     assert.equal(await coreSays(first, 'is_unlocked'), false);
 
@@ -166,7 +136,7 @@ describe('the page in the program', { skip: programBuilt ? false : 'the program 
   });
 
   test('the vault screen fits the 800x600 window in every density', async (t) => {
-    const p = await launch(t, mkdtempSync(join(scratch, 'layout-')));
+    const p = await launch(t, freshData('layout'));
     assert.equal((await p.invoke('create_vault', { request: { password: PASSWORD } })).ok, true);
     await p.js('location.reload(); return true');
     await p.loaded(2);
