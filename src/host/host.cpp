@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "config/app_identity.hpp"
+#include "crypto/storage_location.hpp"
 #include "host/app_scheme.hpp"
-#include "host/data_folder.hpp"
 #include "host/icon_pixbuf.hpp"
 #include "host/page_bridge.hpp"
 #include "host/test_control.hpp"
@@ -121,11 +121,14 @@ void Host::on_activate(GtkApplication*, gpointer self) {
 WebKitWebContext* Host::create_web_context() {
   // Local storage must survive restarts, so website data lives in the data folder; nothing is cached on disk.
   WebKitWebContext* web_context = nullptr;
-  auto folder = data_folder();
+  auto folder = crypto::resolve_data_dir();
   if (folder) {
-    auto data_dir = *folder / "webview";
-    if (auto made = ensure_private_dir(data_dir); !made) {
-      trace::log(trace::LogLevel::Warn, kHostLogTarget, made.error());
+    // WebKit wants absolute folders; an empty APPDATA names a data folder relative to the current one.
+    std::error_code ec;
+    auto base = std::filesystem::absolute(*folder, ec);
+    auto data_dir = (ec ? *folder : base) / "webview";
+    if (auto made = crypto::create_private_dir(data_dir); !made) {
+      trace::log(trace::LogLevel::Warn, kHostLogTarget, made.error().to_string());
     }
     // Caches go to the user's runtime folder (memory-backed, emptied at logout), never next to the vault.
     auto cache_dir = std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "webview-cache";
@@ -134,7 +137,7 @@ WebKitWebContext* Host::create_web_context() {
     web_context = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
   } else {
-    trace::log(trace::LogLevel::Warn, kHostLogTarget, "no data folder (" + folder.error() + "): page storage is not kept");
+    trace::log(trace::LogLevel::Warn, kHostLogTarget, "no data folder (" + folder.error().to_string() + "): page storage is not kept");
     web_context = webkit_web_context_new_ephemeral();
   }
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -150,6 +153,7 @@ WebKitUserContentManager* Host::create_content_manager() {
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   };
+  if (builder_.test_control) add_script(std::string(TestControl::problem_recorder_script()));
   if (builder_.page_protection) add_script(builder_.page_protection->script);
   add_script(bridge_->page_script(builder_.link_opener));
   bridge_->attach(manager);

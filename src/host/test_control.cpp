@@ -20,7 +20,31 @@ std::string take(char* s) {
   return out;
 }
 
+// Entries are {kind, text}; the list itself cannot be replaced by the page.
+constexpr std::string_view kProblemRecorder = R"js((() => {
+  const problems = [];
+  Object.defineProperty(window, '__QUORIX_TEST_PROBLEMS__', { value: problems });
+  const note = (kind, text) => problems.push({ kind, text: String(text) });
+  const describe = (value) => (value instanceof Error ? `${value.name}: ${value.message}` : String(value));
+  // Capturing at the window sees failed loads of scripts, style sheets and images, which do not bubble.
+  addEventListener('error', (e) => {
+    if (e.target && e.target !== window) note('resource', e.target.src || e.target.href || e.target.tagName);
+    else note('error', `${e.message} (${e.filename}:${e.lineno})`);
+  }, true);
+  addEventListener('unhandledrejection', (e) => note('rejection', describe(e.reason)));
+  addEventListener('securitypolicyviolation', (e) => note('csp', `${e.violatedDirective} ${e.blockedURI}`), true);
+  for (const level of ['error', 'warn']) {
+    const original = console[level];
+    console[level] = function (...args) {
+      note(`console.${level}`, args.map(describe).join(' '));
+      return original.apply(this, args);
+    };
+  }
+})();)js";
+
 }  // namespace
+
+std::string_view TestControl::problem_recorder_script() { return kProblemRecorder; }
 
 TestControl::TestControl(Host& host) : host_(host), json_(jsc_context_new()) {
   channel_ = g_io_channel_unix_new(0);

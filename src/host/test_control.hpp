@@ -3,6 +3,9 @@
 // "QUORIX-TEST ". Requests: {"id":N,"js":"<async function body>"} runs the body in the page's top frame and
 // answers its (awaited) value; {"id":N,"op":"close-window"} asks the window `main` to close as its close button
 // would. The host also reports {"event":"loaded","uri":...} whenever the page has finished loading.
+// Page console output goes to the system journal, not to the test; so in this mode the page also carries a
+// recorder of its problems (uncaught errors, unhandled rejections, failed resource loads, refusals by the
+// content-security policy, console.error and console.warn) that tests read as window.__QUORIX_TEST_PROBLEMS__.
 #pragma once
 
 #include <gio/gio.h>
@@ -25,6 +28,9 @@ class TestControl {
   TestControl& operator=(const TestControl&) = delete;
 
   void page_loaded();
+
+  // The problem recorder, to be injected into the top frame at document start before any page script.
+  static std::string_view problem_recorder_script();
 
  private:
   static gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer self);

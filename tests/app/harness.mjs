@@ -93,6 +93,7 @@ export function startProgram(display, appdata, extraArgs = []) {
 
   return {
     child,
+    appdata,
     events,
     get log() { return logText; },
     // Resolves when the page has finished loading `count` times.
@@ -120,6 +121,40 @@ export function startProgram(display, appdata, extraArgs = []) {
     },
     kill() { if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL'); return exited; },
   };
+}
+
+// One X server, one scratch folder and one program at a time for a suite, set up and torn down with the
+// suite's own before/after. A test that fails midway never leaves its program running for the next one (a
+// second start would only hand over to it).
+export function programSuite({ before, after }) {
+  const suite = { display: null, scratch: null };
+  const running = new Set();
+  before(async () => {
+    suite.display = await startDisplay();
+    suite.scratch = mkdtempSync(join(tmpdir(), 'quorix-data-'));
+  });
+  after(async () => {
+    for (const p of running) await p.kill();
+    suite.display?.stop();
+    if (suite.scratch) rmSync(suite.scratch, { recursive: true, force: true });
+  });
+  // A new data folder under the scratch folder.
+  suite.freshData = (name = 'run') => mkdtempSync(join(suite.scratch, `${name}-`));
+  // Starts the program on `appdata` (a fresh folder when absent) and waits for its page.
+  suite.launch = async (t, appdata = suite.freshData()) => {
+    for (const earlier of running) await earlier.kill();
+    const p = startProgram(suite.display, appdata);
+    running.add(p);
+    p.child.on('exit', () => running.delete(p));
+    if (typeof t.after === 'function') t.after(() => p.kill());
+    await p.loaded();
+    return p;
+  };
+  suite.quitFromTray = async (p) => {
+    await clickTray(suite.display, (await trayItems(suite.display)).Quit);
+    return p.exit();
+  };
+  return suite;
 }
 
 // The tray menu as exported over D-Bus: label -> item id.

@@ -2,45 +2,14 @@
 // closing, and page storage across restarts. Real input comes from xdotool, the tray is clicked over D-Bus.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  programBuilt, startDisplay, startProgram, trayItems, clickTray, viewableWindows, sleep, waitFor,
+  programBuilt, programSuite, startProgram, trayItems, clickTray, viewableWindows, sleep, waitFor,
 } from './harness.mjs';
 
 describe('the program', { skip: programBuilt ? false : 'the program is not built', timeout: 170000 }, () => {
-  let display;
-  let scratch;
-  const running = new Set();
-
-  before(async () => {
-    display = await startDisplay();
-    scratch = mkdtempSync(join(tmpdir(), 'quorix-data-'));
-  });
-  after(async () => {
-    for (const p of running) await p.kill();
-    display?.stop();
-    if (scratch) rmSync(scratch, { recursive: true, force: true });
-  });
-
-  // Starts the program; a test that fails midway never leaves it running for the next one (a second start
-  // would only hand over to it).
-  async function launch(t, appdata = mkdtempSync(join(scratch, 'run-'))) {
-    for (const earlier of running) await earlier.kill();
-    const p = startProgram(display, appdata);
-    running.add(p);
-    p.child.on('exit', () => running.delete(p));
-    if (typeof t.after === 'function') t.after(() => p.kill());
-    await p.loaded();
-    return p;
-  }
-
-  async function quitFromTray(p) {
-    const items = await trayItems(display);
-    await clickTray(display, items.Quit);
-    return p.exit();
-  }
+  const suite = programSuite({ before, after });
+  const { launch, quitFromTray, freshData } = suite;
 
   describe('one running program', () => {
     let p;
@@ -48,7 +17,7 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     after(() => p?.kill());
 
     test('opens the window main at 800x600 titled Quorix', async () => {
-      const windows = (await viewableWindows(display)).filter((w) => !w.popup);
+      const windows = (await viewableWindows(suite.display)).filter((w) => !w.popup);
       assert.deepEqual(windows.map(({ name, width, height }) => ({ name, width, height })),
         [{ name: 'Quorix', width: 800, height: 600 }]);
       assert.deepEqual(await p.js('return [location.href, innerWidth, innerHeight]'),
@@ -106,6 +75,10 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       for (const [cmd, args, value] of cases) {
         assert.deepEqual(await p.invoke(cmd, args), { ok: true, value }, cmd);
       }
+      // The page's data folder is the vault's: one rule names both.
+      assert.deepEqual(await p.invoke('host:path|resolve_directory', { directory: 'appData' }), {
+        ok: true, value: join(p.appdata, 'com.quorix.app'),
+      });
       assert.match(p.log, /\]\[webview\]\[INFO\] from the page\n/);
     });
 
@@ -126,15 +99,15 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       await sleep(500);
       assert.equal(opened, true);
       assert.equal(await p.js('return location.href'), 'quorix://app/index.html');
-      assert.equal((await viewableWindows(display)).length, 1);
+      assert.equal((await viewableWindows(suite.display)).length, 1);
       assert.equal(p.events.filter((e) => e.event === 'loaded').length, 1);
     });
 
     test('a second start hands over to the running program and exits with 0', async () => {
-      const second = startProgram(display, mkdtempSync(join(scratch, 'second-')));
+      const second = startProgram(suite.display, freshData('second'));
       assert.deepEqual(await second.exit(15000), { code: 0, signal: null });
       assert.equal(await p.js('return location.href'), 'quorix://app/index.html');
-      assert.equal((await viewableWindows(display)).filter((w) => !w.popup).length, 1);
+      assert.equal((await viewableWindows(suite.display)).filter((w) => !w.popup).length, 1);
     });
 
     test('dialogs answer when the user closes them', async () => {
@@ -148,10 +121,10 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
           window.__QUORIX__.${call}.then((v) => { window.__dialog = v; }, (e) => { window.__dialog = 'error: ' + e; });
           return true;`);
         const ids = await waitFor(async () => {
-          const out = await display.exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => '');
+          const out = await suite.display.exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => '');
           return out.trim();
         }, 10000, `the dialog ${title}`);
-        await display.exec('xdotool', ['windowfocus', '--sync', ids.split('\n')[0], 'key', key]);
+        await suite.display.exec('xdotool', ['windowfocus', '--sync', ids.split('\n')[0], 'key', key]);
         await waitFor(async () => (await p.js('return window.__dialog')) !== 'pending', 10000, `the answer of ${title}`);
         assert.equal(await p.js('return window.__dialog'), answer, call);
       }
@@ -178,16 +151,16 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       addEventListener('keydown', (e) => __keys.push([e.key.toLowerCase(), e.ctrlKey, e.shiftKey, e.defaultPrevented]));
       addEventListener('contextmenu', (e) => __menus.push(e.defaultPrevented));
       return true;`);
-    await display.exec('xdotool', ['mousemove', '400', '300', 'click', '1']);
-    for (const key of ['F5', 'ctrl+r', 'ctrl+shift+i']) await display.exec('xdotool', ['key', key]);
-    await display.exec('xdotool', ['click', '3']);
+    await suite.display.exec('xdotool', ['mousemove', '400', '300', 'click', '1']);
+    for (const key of ['F5', 'ctrl+r', 'ctrl+shift+i']) await suite.display.exec('xdotool', ['key', key]);
+    await suite.display.exec('xdotool', ['click', '3']);
     await sleep(1200);
     const state = await p.js('return { marker: window.__marker, keys: __keys, menus: __menus }');
     assert.equal(state.marker, 'kept', 'the page was not reloaded');
     const pressed = state.keys.filter(([key]) => !['control', 'shift'].includes(key));
     assert.deepEqual(pressed, [['f5', false, false, true], ['r', true, false, true], ['i', true, true, true]]);
     assert.deepEqual(state.menus, [true]);
-    const windows = await viewableWindows(display);
+    const windows = await viewableWindows(suite.display);
     assert.deepEqual(windows.map((w) => w.name), ['Quorix'], 'no menu and no inspector opened');
     assert.equal(p.events.filter((e) => e.event === 'loaded').length, 1);
     await p.kill();
@@ -197,16 +170,16 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     const p = await launch(t);
     await p.js(`window.__locks = []; window.__QUORIX__.listen('tray://lock', (e) => __locks.push([e.event, e.payload]));
       await window.__QUORIX__.window.isVisible(); return true;`);
-    const items = await trayItems(display);
+    const items = await trayItems(suite.display);
     assert.deepEqual(Object.keys(items), ['Show', 'Lock', 'Quit']);
-    await clickTray(display, items.Lock);
-    await clickTray(display, items.Lock);
+    await clickTray(suite.display, items.Lock);
+    await clickTray(suite.display, items.Lock);
     await waitFor(async () => (await p.js('return __locks.length')) >= 2, 5000, 'the lock events');
     assert.deepEqual(await p.js('return __locks'), [['tray://lock', null], ['tray://lock', null]]);
-    await clickTray(display, items.Show);
+    await clickTray(suite.display, items.Show);
     assert.equal(await p.js('return __locks.length'), 2);
     assert.equal(p.child.exitCode, null);
-    await clickTray(display, items.Quit);
+    await clickTray(suite.display, items.Quit);
     assert.deepEqual(await p.exit(), { code: 0, signal: null });
   });
 
@@ -220,7 +193,7 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
   });
 
   test('a value written to local storage is there after a restart', async (t) => {
-    const appdata = mkdtempSync(join(scratch, 'storage-'));
+    const appdata = freshData('storage');
     const first = await launch(t, appdata);
     assert.equal(await first.js(`localStorage.setItem('quorix-test', 'kept'); return localStorage.getItem('quorix-test')`), 'kept');
     assert.deepEqual(await quitFromTray(first), { code: 0, signal: null });
