@@ -1,0 +1,23 @@
+// The two file commands of the export dialog: write a text where the user chose to save it, and read a text file
+// the user picked to import. Neither touches the vault.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/app_error.hpp"
+
+namespace quorix::commands {
+
+// Files above this size are refused before they are read: an import file is a text the page shows in a dialog.
+inline constexpr std::uint64_t kImportFileMaxBytes = 64ull * 1024 * 1024;
+
+// Creates the file (owner read/write only) or cuts an existing one to zero, then writes all of `contents`.
+// Missing parent folders are not created.
+Result<void> write_export_text(const std::string& path, std::string_view contents);
+
+// Reads a regular file of at most 64 MiB whose bytes are valid UTF-8; the text comes back unchanged.
+Result<std::string> read_import_text(const std::string& path);
+
+}  // namespace quorix::commands
