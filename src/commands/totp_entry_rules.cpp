@@ -7,7 +7,7 @@
 #include "commands/base32.hpp"
 #include "commands/otpauth_link.hpp"
 #include "commands/totp_code.hpp"
-#include "commands/white_space.hpp"
+#include "commands/text_trim.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+
+#include "commands/utf8_text.hpp"
 
 namespace quorix::commands {
 namespace {
@@ -611,72 +612,8 @@ std::string percent_decode(std::string_view text) {
 
 std::optional<std::string> percent_decode_utf8(std::string_view text) {
   std::string decoded = percent_decode(text);
-  if (!is_utf8(decoded)) return std::nullopt;
+  if (!is_valid_utf8(decoded)) return std::nullopt;
   return decoded;
-}
-
-namespace {
-
-// Length of the valid UTF-8 sequence at `i`, or 0 with `bad` set to how many bytes form the maximal invalid
-// subpart to replace.
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return 1;
-  std::size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    bad = 1;
-    return 0;
-  }
-  std::size_t k = 1;
-  for (; k <= need; ++k) {
-    if (i + k >= s.size()) break;
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-    if (b < l || b > h) break;
-  }
-  if (k > need) return need + 1;
-  bad = k;
-  return 0;
-}
-
-}  // namespace
-
-bool is_utf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t bad = 0;
-    const std::size_t len = utf8_sequence(bytes, i, bad);
-    if (len == 0) return false;
-    i += len;
-  }
-  return true;
-}
-
-std::string utf8_lossy(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t bad = 0;
-    const std::size_t len = utf8_sequence(bytes, i, bad);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      i += bad;
-    } else {
-      out.append(bytes.substr(i, len));
-      i += len;
-    }
-  }
-  return out;
 }
 
 std::vector<std::pair<std::string, std::string>> parse_form_pairs(std::string_view query) {

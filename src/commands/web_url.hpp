@@ -32,9 +32,4 @@ std::optional<std::string> percent_decode_utf8(std::string_view text);
 // application/x-www-form-urlencoded pairs in order: '+' is a blank, invalid UTF-8 becomes U+FFFD.
 std::vector<std::pair<std::string, std::string>> parse_form_pairs(std::string_view query);
 
-// Replaces each maximal invalid UTF-8 subsequence by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
-bool is_utf8(std::string_view bytes);
-
 }  // namespace quorix::commands

@@ -93,13 +93,5 @@ TEST(WebUrl, DecodesPercentSequencesAndFormPairs) {
   EXPECT_EQ(pairs, expected);
 }
 
-TEST(WebUrl, ReplacesEachMaximalInvalidUtf8PartOnce) {
-  EXPECT_EQ(utf8_lossy("a\xF0\x9F\x98" "b"), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(utf8_lossy("\xC0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-  EXPECT_EQ(utf8_lossy("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
-  EXPECT_TRUE(is_utf8("\xE2\x82\xAC"));
-  EXPECT_FALSE(is_utf8("\xE2\x82"));
-}
-
 }  // namespace
 }  // namespace quorix::commands
