@@ -1,0 +1,80 @@
+// The bytes of the vault file, without any file I/O:
+//
+//   offset  size  field
+//        0     6  magic "VAULT" 0x01
+//        6     1  format version, 1
+//        7     1  reserved (written 0, never read)
+//        8    16  Argon2id salt
+//       24     4  memory cost in KiB      (all integers little-endian, unsigned 32-bit)
+//       28     4  passes
+//       32     4  lanes
+//       36    24  XChaCha20-Poly1305 nonce
+//       60  n+16  sealed plaintext: ciphertext then tag
+//
+// The plaintext is a 4-byte JSON length L, the JSON, then random padding up to MIN_PAYLOAD_LEN bytes of JSON and
+// padding together, so small vaults all give files of one size. A plaintext that is bare JSON (no length, no
+// padding) is read too, and never written. The header is not authenticated on its own, but the key and nonce
+// come from it, so any change to it makes the payload fail to open.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "crypto/cipher.hpp"
+#include "crypto/kdf.hpp"
+#include "crypto/secure_buffer.hpp"
+#include "model/app_error.hpp"
+
+namespace quorix::crypto {
+
+inline constexpr std::array<std::uint8_t, 6> kVaultMagic = {'V', 'A', 'U', 'L', 'T', 0x01};
+inline constexpr std::uint8_t kVaultFormatVersion = 1;
+inline constexpr std::size_t kVaultHeaderSize = 60;
+inline constexpr std::size_t kLengthPrefixSize = 4;
+// The least length of the JSON and its padding together.
+inline constexpr std::size_t MIN_PAYLOAD_LEN = 3820;
+
+struct VaultHeader {
+  Salt salt{};
+  KdfParams costs;
+  Nonce nonce{};
+
+  friend bool operator==(const VaultHeader&, const VaultHeader&) = default;
+};
+
+std::array<std::uint8_t, kVaultHeaderSize> encode_vault_header(const VaultHeader& header);
+
+// Reads the header at the start of a whole file: `LegacyVaultFile` when shorter than the header,
+// `VaultCorrupted` for another magic, `UnsupportedVersion` for another version.
+Result<VaultHeader> read_vault_header(std::span<const std::uint8_t> file);
+
+// Length prefix, JSON and padding. JSON longer than the 32-bit length can express is `Serialization`
+// "vault too large to save".
+Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json);
+
+// The JSON inside a decrypted plaintext: the prefixed form when its length fits, else the bare form when the
+// plaintext starts with "{", else `VaultCorrupted`. The result points into `plaintext`.
+Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const std::uint8_t> plaintext);
+
+// A whole vault file holding `json`, sealed under `password` at `costs` with a fresh salt, nonce and padding.
+Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> json,
+                                                  std::span<const std::uint8_t> password, const KdfParams& costs);
+
+struct OpenedVaultFile {
+  SecretBytes plaintext;
+  std::size_t json_offset = 0;
+  std::size_t json_size = 0;
+  std::uint8_t kdf_level = 0;  // the preset nearest to the stored costs
+
+  std::span<const std::uint8_t> json() const { return plaintext.span().subspan(json_offset, json_size); }
+};
+
+// Checks the header, derives the key from its salt and costs (refusing costs beyond our limits before any
+// work), opens the payload and finds the JSON in it. A payload that does not open, for a wrong password or
+// damaged bytes alike, is `InvalidPassword`.
+Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password);
+
+}  // namespace quorix::crypto
