@@ -51,7 +51,7 @@ Result<SecretKey> derive_master_key(std::span<const std::uint8_t> password, std:
   ensure_sodium_ready();
   SecretKey key;
   // libsodium runs Argon2id with one lane, which `check_kdf_params` has made sure of.
-  const int rc = crypto_pwhash_argon2id(key.data(), key.size(), reinterpret_cast<const char*>(password.data()),
+  const int rc = crypto_pwhash_argon2id(key.data(), key.size(), password_chars(password),
                                         password.size(), salt.data(), params.passes,
                                         static_cast<std::size_t>(params.memory_kib) * 1024U,
                                         crypto_pwhash_argon2id_ALG_ARGON2ID13);

@@ -10,4 +10,9 @@ void ensure_sodium_ready() noexcept {
   [[maybe_unused]] static const int status = sodium_init();
 }
 
+const char* password_chars(std::span<const std::uint8_t> password) noexcept {
+  static const char kEmpty[1] = {0};
+  return password.empty() ? kEmpty : reinterpret_cast<const char*>(password.data());
+}
+
 }  // namespace quorix::crypto

@@ -13,7 +13,7 @@ namespace quorix::crypto {
 Result<std::string> hash_view_password(std::span<const std::uint8_t> password) {
   ensure_sodium_ready();
   std::array<char, crypto_pwhash_argon2id_STRBYTES> out{};
-  if (crypto_pwhash_str_alg(out.data(), reinterpret_cast<const char*>(password.data()), password.size(),
+  if (crypto_pwhash_str_alg(out.data(), password_chars(password), password.size(),
                             kViewHashPasses, static_cast<std::size_t>(kViewHashMemoryKib) * 1024U,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     return fail(AppError::crypto("memory allocation failed"));
@@ -36,7 +36,7 @@ Result<bool> verify_password_hash(std::span<const std::uint8_t> password, std::s
   ensure_sodium_ready();
   // The reader above accepted only printable characters, so the text holds no NUL and passes whole as C text.
   const std::string text(stored);
-  return crypto_pwhash_str_verify(text.c_str(), reinterpret_cast<const char*>(password.data()), password.size()) == 0;
+  return crypto_pwhash_str_verify(text.c_str(), password_chars(password), password.size()) == 0;
 }
 
 }  // namespace quorix::crypto

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -30,6 +31,24 @@ inline std::span<const std::uint8_t> bytes(std::string_view text) {
 }
 
 inline std::string text(std::span<const std::uint8_t> b) { return {b.begin(), b.end()}; }
+
+// 4 GiB of readable address space that is never touched, so it costs no memory: a stand-in for a JSON text
+// longer than a 32-bit length can express, for code that must refuse it before reading it.
+class UntouchedRegion {
+ public:
+  static constexpr std::size_t kSize = std::size_t{1} << 32;
+  UntouchedRegion() : base_(::mmap(nullptr, kSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+  UntouchedRegion(const UntouchedRegion&) = delete;
+  UntouchedRegion& operator=(const UntouchedRegion&) = delete;
+  ~UntouchedRegion() {
+    if (ok()) ::munmap(base_, kSize);
+  }
+  bool ok() const { return base_ != MAP_FAILED; }
+  std::span<const std::uint8_t> bytes() const { return {static_cast<const std::uint8_t*>(base_), kSize}; }
+
+ private:
+  void* base_;
+};
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
