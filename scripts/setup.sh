@@ -14,6 +14,8 @@ apt_packages=(
   libsodium-dev liboath-dev libasio-dev libidn2-dev libunistring-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev oathtool
+  # fuzzing: clang 16 is the first that builds the core (std::expected) with libFuzzer
+  clang-16 libclang-rt-16-dev
   # host: webview, window, tray
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev gstreamer1.0-libav
   # real-program and browser tests

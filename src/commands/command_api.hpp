@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct Answer {
 using Reply = std::function<void(Answer)>;
 
 // The commands the host itself carries out on its main thread.
+struct CommandEntry;
+
 struct HostActions {
   std::function<void()> exit_app;
   std::function<void()> open_devtools;
@@ -25,8 +28,9 @@ struct HostActions {
 
 class Dispatcher {
  public:
-  // `data_dir_override` empty: the data folder is resolved the usual way.
   explicit Dispatcher(HostActions host);
+  // For tests: `extra` commands are served beside the program's own, through the same frame and pool.
+  Dispatcher(HostActions host, std::span<const CommandEntry> extra);
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include <fcntl.h>
@@ -10,14 +9,12 @@
 #include <unistd.h>
 
 #include "commands/utf8_text.hpp"
+#include "crypto/storage_location.hpp"
 
 namespace quorix::commands {
 namespace {
 
-// TODO(vaultcmd): use the store's I/O error conversion once it lands.
-AppError io_error(int code) {
-  return AppError::serialization(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
-}
+AppError io_error(int code) { return crypto::map_io_error(std::error_code(code, std::system_category())); }
 
 class FileDescriptor {
  public:

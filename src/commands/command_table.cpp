@@ -1,0 +1,107 @@
+// One line per command: its name, its JSON arguments in the order it takes them, and its body. A command whose
+// body is still to be written is declared `unavailable` with its arguments, so that its calls are decoded like
+// any other's; writing the body means replacing that line with `command<cmd_x, ...>` and including its header.
+#include "commands/command_table.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/app_commands.hpp"
+#include "commands/authenticator_requests.hpp"
+#include "commands/card_requests.hpp"
+#include "commands/entry_requests.hpp"
+#include "commands/note_requests.hpp"
+#include "commands/vault_requests.hpp"
+
+namespace quorix::commands {
+namespace {
+
+constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
+    // The vault: opening and closing, passwords, settings, generator, version, export and import.
+    {"lock", unavailable<>},
+    {"unlock", unavailable<Request<UnlockRequest>>},
+    {"vault_exists", unavailable<>},
+    {"create_vault", unavailable<Request<CreateVaultRequest>>},
+    {"is_unlocked", unavailable<>},
+    {"reset_vault", unavailable<>},
+    {"erase_vault", unavailable<Request<VerifyMasterPasswordRequest>>},
+    {"verify_security", unavailable<>},
+    {"verify_master_password", unavailable<Request<VerifyMasterPasswordRequest>>},
+    {"change_master_password", unavailable<Request<ChangePasswordRequest>>},
+    {"get_settings", unavailable<>},
+    {"update_settings", unavailable<Request<SettingsUpdateRequest>>},
+    {"set_view_password", unavailable<Request<SetViewPasswordRequest>>},
+    {"remove_view_password", unavailable<>},
+    {"verify_view_password", unavailable<Request<VerifyViewPasswordRequest>>},
+    {"generate_password", unavailable<Request<GeneratePasswordRequest>>},
+    {"get_app_version", command<cmd_get_app_version>},
+    {"export_vault", unavailable<OptionalRequest<ExportVaultRequest>>},
+    {"write_export_file", unavailable<PathArgument, ContentsArgument>},
+    {"read_import_file", unavailable<PathArgument>},
+    {"import_vault", unavailable<DataArgument>},
+
+    // Login entries.
+    {"list_entries", unavailable<>},
+    {"get_entry", unavailable<IdArgument>},
+    {"add_entry", unavailable<Request<AddEntryRequest>>},
+    {"update_entry", unavailable<Request<UpdateEntryRequest>>},
+    {"delete_entry", unavailable<Request<DeleteEntryRequest>>},
+    {"reorder_entries", unavailable<Request<ReorderEntriesRequest>>},
+    {"touch_entry_used", unavailable<IdArgument>},
+
+    // Folders and the icon list.
+    {"list_folders", unavailable<>},
+    {"add_folder", unavailable<Request<AddFolderRequest>>},
+    {"update_folder", unavailable<Request<UpdateFolderRequest>>},
+    {"delete_folder", unavailable<Request<DeleteFolderRequest>>},
+    {"reorder_folders", unavailable<Request<ReorderFoldersRequest>>},
+    {"list_available_icons", unavailable<>},
+
+    // Payment cards.
+    {"list_cards", unavailable<>},
+    {"get_card", unavailable<IdArgument>},
+    {"add_card", unavailable<Request<AddCardRequest>>},
+    {"update_card", unavailable<Request<UpdateCardRequest>>},
+    {"delete_card", unavailable<Request<DeleteCardRequest>>},
+
+    // Authenticator entries.
+    {"list_totp_entries", unavailable<>},
+    {"get_totp_code", unavailable<IdArgument>},
+    {"add_totp_entry", unavailable<Request<AddTotpEntryRequest>>},
+    {"update_totp_entry", unavailable<Request<UpdateTotpEntryRequest>>},
+    {"delete_totp_entry", unavailable<Request<DeleteTotpEntryRequest>>},
+
+    // Backup-code lists.
+    {"list_backup_code_entries", unavailable<>},
+    {"get_backup_code_entry", unavailable<IdArgument>},
+    {"add_backup_code_entry", unavailable<Request<AddBackupCodeEntryRequest>>},
+    {"update_backup_code_entry", unavailable<Request<UpdateBackupCodeEntryRequest>>},
+    {"delete_backup_code_entry", unavailable<Request<DeleteBackupCodeEntryRequest>>},
+    {"mark_backup_code_used", unavailable<Request<MarkBackupCodeUsedRequest>>},
+
+    // Text notes.
+    {"list_text_files", unavailable<>},
+    {"get_text_file", unavailable<IdArgument>},
+    {"add_text_file", unavailable<Request<AddTextFileRequest>>},
+    {"update_text_file", unavailable<Request<UpdateTextFileRequest>>},
+    {"delete_text_file", unavailable<Request<DeleteTextFileRequest>>},
+
+    // Attachments.
+    {"list_attachments", unavailable<Request<ListAttachmentsRequest>>},
+    {"get_attachment", unavailable<IdArgument>},
+    {"add_attachment", unavailable<Request<AddAttachmentRequest>>},
+    {"delete_attachment", unavailable<IdArgument>},
+});
+
+static_assert(kPoolCommands.size() == 59, "61 commands, less the two that run on the host's thread");
+
+}  // namespace
+
+std::span<const CommandEntry> pool_commands() { return kPoolCommands; }
+
+const CommandEntry* find_pool_command(std::string_view name) {
+  const auto it = std::ranges::find(kPoolCommands, name, &CommandEntry::name);
+  return it == kPoolCommands.end() ? nullptr : &*it;
+}
+
+}  // namespace quorix::commands

@@ -1,0 +1,143 @@
+// The requests of the entry and folder commands, and the one-identifier and ordered-identifier forms that the
+// deletes and reorders of every item kind share. Decoding checks form only: trimming, bounds and what a field that
+// is not given means belong to the command that receives the record.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/request_fields.hpp"
+
+namespace quorix::commands {
+
+struct AddEntryRequest {
+  std::string title;
+  std::optional<std::string> username;
+  std::optional<std::string> password;
+  std::optional<std::string> url;
+  std::optional<std::string> notes;
+  std::optional<Uuid> folder_id;
+  std::optional<std::string> icon;
+  std::optional<bool> favorite;
+
+  static auto schema() {
+    return json::record<AddEntryRequest>(
+        "AddEntryRequest",
+        required("title", &AddEntryRequest::title),
+        optional("username", &AddEntryRequest::username),
+        optional("password", &AddEntryRequest::password),
+        optional("url", &AddEntryRequest::url),
+        optional("notes", &AddEntryRequest::notes),
+        optional("folder_id", &AddEntryRequest::folder_id),
+        optional("icon", &AddEntryRequest::icon),
+        optional("favorite", &AddEntryRequest::favorite));
+  }
+};
+
+// No folder_id: an entry's folder is chosen when it is added and not moved through an update.
+struct UpdateEntryRequest {
+  Uuid id;
+  std::optional<std::string> title;
+  std::optional<std::string> username;
+  std::optional<std::string> password;
+  std::optional<std::string> url;
+  std::optional<std::string> notes;
+  std::optional<std::string> icon;
+  std::optional<bool> favorite;
+
+  static auto schema() {
+    return json::record<UpdateEntryRequest>(
+        "UpdateEntryRequest",
+        required("id", &UpdateEntryRequest::id),
+        optional("title", &UpdateEntryRequest::title),
+        optional("username", &UpdateEntryRequest::username),
+        optional("password", &UpdateEntryRequest::password),
+        optional("url", &UpdateEntryRequest::url),
+        optional("notes", &UpdateEntryRequest::notes),
+        optional("icon", &UpdateEntryRequest::icon),
+        optional("favorite", &UpdateEntryRequest::favorite));
+  }
+};
+
+struct AddFolderRequest {
+  std::string name;
+  std::optional<std::string> icon;
+
+  static auto schema() {
+    return json::record<AddFolderRequest>(
+        "AddFolderRequest",
+        required("name", &AddFolderRequest::name),
+        optional("icon", &AddFolderRequest::icon));
+  }
+};
+
+struct UpdateFolderRequest {
+  Uuid id;
+  std::optional<std::string> name;
+  std::optional<std::string> icon;
+
+  static auto schema() {
+    return json::record<UpdateFolderRequest>(
+        "UpdateFolderRequest",
+        required("id", &UpdateFolderRequest::id),
+        optional("name", &UpdateFolderRequest::name),
+        optional("icon", &UpdateFolderRequest::icon));
+  }
+};
+
+// The single-identifier form. One layout serves six records; each keeps its own name because the name travels in
+// the decoding errors ("struct DeleteCardRequest with 1 element").
+template <class Tag>
+struct IdRequest {
+  Uuid id;
+
+  static auto schema() { return json::record<IdRequest>(Tag::name, required("id", &IdRequest::id)); }
+};
+
+// The ordered-identifier form of the two reorder commands; duplicates and unknown identifiers are kept.
+template <class Tag>
+struct OrderedIdsRequest {
+  std::vector<Uuid> ordered_ids;
+
+  static auto schema() {
+    return json::record<OrderedIdsRequest>(Tag::name, required("ordered_ids", &OrderedIdsRequest::ordered_ids));
+  }
+};
+
+struct DeleteEntryTag {
+  static constexpr std::string_view name = "DeleteEntryRequest";
+};
+struct DeleteFolderTag {
+  static constexpr std::string_view name = "DeleteFolderRequest";
+};
+struct DeleteCardTag {
+  static constexpr std::string_view name = "DeleteCardRequest";
+};
+struct DeleteTextFileTag {
+  static constexpr std::string_view name = "DeleteTextFileRequest";
+};
+struct DeleteTotpEntryTag {
+  static constexpr std::string_view name = "DeleteTotpEntryRequest";
+};
+struct DeleteBackupCodeEntryTag {
+  static constexpr std::string_view name = "DeleteBackupCodeEntryRequest";
+};
+struct ReorderEntriesTag {
+  static constexpr std::string_view name = "ReorderEntriesRequest";
+};
+struct ReorderFoldersTag {
+  static constexpr std::string_view name = "ReorderFoldersRequest";
+};
+
+using DeleteEntryRequest = IdRequest<DeleteEntryTag>;
+using DeleteFolderRequest = IdRequest<DeleteFolderTag>;
+using DeleteCardRequest = IdRequest<DeleteCardTag>;
+using DeleteTextFileRequest = IdRequest<DeleteTextFileTag>;
+using DeleteTotpEntryRequest = IdRequest<DeleteTotpEntryTag>;
+using DeleteBackupCodeEntryRequest = IdRequest<DeleteBackupCodeEntryTag>;
+using ReorderEntriesRequest = OrderedIdsRequest<ReorderEntriesTag>;
+using ReorderFoldersRequest = OrderedIdsRequest<ReorderFoldersTag>;
+
+}  // namespace quorix::commands

@@ -1,0 +1,20 @@
+// What the request and result records are declared with: the record codec's field tables. A record is a plain
+// struct with a static schema() listing its fields once, in declared order; that table drives decoding (object
+// and array forms, with the exact error texts) and the compact encoding of answers.
+#pragma once
+
+#include <string_view>
+
+#include "model/record_codec.hpp"
+#include "model/uuid.hpp"
+
+namespace quorix::commands {
+
+using json::optional;
+using json::required;
+
+// Records that share one layout (the single-identifier, ordered-identifier and password forms) still carry their
+// own names in decoding errors ("struct DeleteCardRequest with 1 element"): each is the layout instantiated with a
+// tag type whose `name` is the record's name.
+
+}  // namespace quorix::commands

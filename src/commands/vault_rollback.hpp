@@ -1,0 +1,65 @@
+// Undoing a failed change: a command that changes the open vault keeps it as it was when the change began, and
+// puts it back unless the change was saved. So a failed check after a change, a failed save, or an early return
+// leaves the session exactly as it was, and nothing of a failed call reaches the file with a later save.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "model/app_error.hpp"
+
+namespace quorix::commands {
+
+template <class Vault>
+class VaultRollback {
+ public:
+  explicit VaultRollback(Vault& vault) : vault_(vault), before_(vault) {}
+  VaultRollback(const VaultRollback&) = delete;
+  VaultRollback& operator=(const VaultRollback&) = delete;
+
+  ~VaultRollback() {
+    if (committed_) return;
+    vault_ = std::move(before_);
+    for (auto undo = undo_steps_.rbegin(); undo != undo_steps_.rend(); ++undo) (*undo)();
+  }
+
+  // A change outside the vault that must be undone with it (a file written beside it, a replaced password). Steps
+  // run in reverse order of registration, after the vault is restored.
+  void on_rollback(std::function<void()> undo) { undo_steps_.push_back(std::move(undo)); }
+
+  // Saves with `save` (the session's persist_vault). On success the change stays; on failure the vault is
+  // restored when this guard ends and the save's error is returned.
+  template <class Save>
+  Result<void> commit(Save&& save) {
+    Result<void> saved = std::forward<Save>(save)();
+    if (saved) committed_ = true;
+    return saved;
+  }
+
+ private:
+  Vault& vault_;
+  Vault before_;
+  std::vector<std::function<void()>> undo_steps_;
+  bool committed_ = false;
+};
+
+// Marks the session holder poisoned when the scope holding its lock is left by an exception: a command that
+// ended abnormally may have left the session half-changed, so no later command may use it.
+template <class Poison>
+class PoisonOnUnwind {
+ public:
+  explicit PoisonOnUnwind(Poison poison) : poison_(std::move(poison)), exceptions_(std::uncaught_exceptions()) {}
+  PoisonOnUnwind(const PoisonOnUnwind&) = delete;
+  PoisonOnUnwind& operator=(const PoisonOnUnwind&) = delete;
+  ~PoisonOnUnwind() {
+    if (std::uncaught_exceptions() > exceptions_) poison_();
+  }
+
+ private:
+  Poison poison_;
+  int exceptions_;
+};
+
+}  // namespace quorix::commands

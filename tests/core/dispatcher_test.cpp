@@ -1,0 +1,80 @@
+#include "commands/command_api.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "commands/command_table.hpp"
+#include "dispatcher_test_support.hpp"
+
+namespace quorix::commands {
+namespace {
+
+using testing::call;
+
+TEST(DispatcherTest, KnowsExactlyTheSixtyOneNames) {
+  EXPECT_EQ(pool_commands().size() + 2, 61u);
+  for (const CommandEntry& entry : pool_commands()) {
+    EXPECT_TRUE(Dispatcher::knows(entry.name)) << entry.name;
+    EXPECT_EQ(find_pool_command(entry.name), &entry) << "names are unique: " << entry.name;
+  }
+  EXPECT_TRUE(Dispatcher::knows("exit_app"));
+  EXPECT_TRUE(Dispatcher::knows("open_devtools"));
+  for (const char* near_miss : {"Lock", "lock ", "lockx", " lock", "", "LOCK", "get_app_version\n"}) {
+    EXPECT_FALSE(Dispatcher::knows(near_miss)) << near_miss;
+  }
+}
+
+TEST(DispatcherTest, UnknownNameAnswersWithTheNameAsSent) {
+  Dispatcher dispatcher{HostActions{}};
+  EXPECT_EQ(call(dispatcher, "lock ").json, "\"Command lock  not found\"");
+  const Answer answer = call(dispatcher, "Lock");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.json, "\"Command Lock not found\"");
+  EXPECT_EQ(call(dispatcher, "say \"hi\"").json, "\"Command say \\\"hi\\\" not found\"");
+}
+
+TEST(DispatcherTest, HostCommandsRunOnTheCallingThreadAndAnswerNull) {
+  std::thread::id exit_thread, devtools_thread;
+  int exits = 0, devtools = 0;
+  Dispatcher dispatcher{HostActions{[&] { ++exits, exit_thread = std::this_thread::get_id(); },
+                                    [&] { ++devtools, devtools_thread = std::this_thread::get_id(); }}};
+  bool answered = false;
+  dispatcher.dispatch("open_devtools", "{\"ignored\":1}", [&](Answer a) {
+    answered = true;
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.json, "null");
+  });
+  EXPECT_TRUE(answered) << "answered before dispatch returned";
+  EXPECT_EQ(devtools, 1);
+  EXPECT_EQ(devtools_thread, std::this_thread::get_id());
+
+  const Answer exit_answer = call(dispatcher, "exit_app", "not even json");
+  EXPECT_TRUE(exit_answer.ok);
+  EXPECT_EQ(exit_answer.json, "null");
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(exit_thread, std::this_thread::get_id());
+}
+
+TEST(DispatcherTest, AppVersionIgnoresItsArguments) {
+  Dispatcher dispatcher{HostActions{}};
+  for (const char* args : {"{}", "{\"request\":5,\"x\":[1]}", "[]", "garbage"}) {
+    const Answer answer = call(dispatcher, "get_app_version", args);
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.json, "{\"name\":\"Quorix\",\"version\":\"0.1.0\"}");
+  }
+}
+
+TEST(DispatcherTest, CommandWithoutBodyDecodesThenSaysSo) {
+  Dispatcher dispatcher{HostActions{}};
+  const Answer answer = call(dispatcher, "list_entries", "{\"anything\":true}");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.json, "\"Not implemented: command list_entries is not available yet\"");
+  // A faulty argument is still reported first.
+  EXPECT_EQ(call(dispatcher, "get_entry", "{}").json,
+            "\"invalid args `id` for command `get_entry`: command get_entry missing required key id\"");
+}
+
+}  // namespace
+}  // namespace quorix::commands

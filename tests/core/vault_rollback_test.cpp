@@ -1,0 +1,65 @@
+#include "commands/vault_rollback.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorix::commands {
+namespace {
+
+using Items = std::vector<std::string>;
+
+Result<void> save_ok() { return {}; }
+Result<void> save_fails() { return fail(AppError::serialization("No space left on device")); }
+
+TEST(VaultRollbackTest, SavedChangeStays) {
+  Items vault{"a"};
+  {
+    VaultRollback change(vault);
+    vault.push_back("b");
+    EXPECT_TRUE(change.commit(save_ok).has_value());
+  }
+  EXPECT_EQ(vault, (Items{"a", "b"}));
+}
+
+TEST(VaultRollbackTest, FailedSaveRestoresVaultAndUndoesSideEffectsInReverse) {
+  Items vault{"a"};
+  std::vector<int> undone;
+  {
+    VaultRollback change(vault);
+    vault.push_back("b");
+    change.on_rollback([&] { undone.push_back(1); });
+    change.on_rollback([&] { undone.push_back(2); });
+    const auto saved = change.commit(save_fails);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error().to_string(), "Serialization error: No space left on device");
+  }
+  EXPECT_EQ(vault, Items{"a"});
+  EXPECT_EQ(undone, (std::vector<int>{2, 1}));
+}
+
+TEST(VaultRollbackTest, ReturningWithoutCommitRestores) {
+  Items vault{"a"};
+  {
+    VaultRollback change(vault);
+    vault.clear();
+  }
+  EXPECT_EQ(vault, Items{"a"});
+}
+
+TEST(VaultRollbackTest, PoisonsOnlyWhenLeftByAnException) {
+  int poisoned = 0;
+  { PoisonOnUnwind guard([&] { ++poisoned; }); }
+  EXPECT_EQ(poisoned, 0);
+  try {
+    PoisonOnUnwind guard([&] { ++poisoned; });
+    throw std::runtime_error("abnormal end");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(poisoned, 1);
+}
+
+}  // namespace
+}  // namespace quorix::commands

@@ -1,0 +1,51 @@
+// command-driver: reads calls as JSON lines, {"cmd":"<name>","args":{...}}, and answers each with one line,
+// {"ok":<answer JSON>} or {"err":"<error text>"}, before it reads the next, so answers come in the order of the
+// calls even though the commands run on the worker pool. The data folder is the one the program would use
+// (APPDATA names it in tests). Log lines go to standard error so that standard output holds only answers.
+#include <cstdio>
+#include <future>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "commands/command_api.hpp"
+#include "driver_line.hpp"
+#include "trace/logger.hpp"
+
+namespace {
+
+void write_answer_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  using namespace quorix::commands;
+  using namespace quorix::command_driver;
+  quorix::trace::set_log_sink([](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+  });
+
+  bool exit_requested = false;
+  Dispatcher dispatcher(HostActions{[&exit_requested] { exit_requested = true; }, [] {}});
+
+  std::string line;
+  while (!exit_requested && std::getline(std::cin, line)) {
+    auto call = parse_driver_line(line);
+    if (!call) {
+      write_answer_line(driver_error_line(call.error()));
+      continue;
+    }
+    std::promise<Answer> answered;
+    auto answer = answered.get_future();
+    dispatcher.dispatch(call->command, std::move(call->args_json),
+                        [&answered](Answer a) { answered.set_value(std::move(a)); });
+    write_answer_line(driver_answer_line(answer.get()));
+  }
+  dispatcher.drain();
+  return 0;
+}
