@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/app_identity.hpp"
+#include "model/record_codec.hpp"
 
 namespace quorix::crypto {
 
@@ -30,6 +31,8 @@ Result<fs::path> user_data_root() {
 AppError map_io_error(const std::error_code& error) {
   return AppError::serialization(error.message() + " (os error " + std::to_string(error.value()) + ")");
 }
+
+AppError map_json_error(json::DecodeError error) { return json::to_app_error(std::move(error)); }
 
 Result<void> create_private_dir(const fs::path& dir) {
   std::error_code ec;

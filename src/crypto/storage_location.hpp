@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "model/app_error.hpp"
+#include "model/decode_messages.hpp"
 
 namespace quorix::crypto {
 
@@ -30,6 +31,9 @@ bool vault_file_present(const std::filesystem::path& path) noexcept;
 
 // `Serialization` with the system's text for the error, e.g. "Permission denied (os error 13)".
 AppError map_io_error(const std::error_code& error);
+
+// `Serialization` with the JSON reader's complete message (it ends with the line and column).
+AppError map_json_error(json::DecodeError error);
 
 // Creates `dir` and its missing parents; `dir` itself gets mode 0700. An existing folder is success.
 Result<void> create_private_dir(const std::filesystem::path& dir);

@@ -127,5 +127,10 @@ TEST(MapIoError, CarriesTheSystemText) {
             AppError::serialization("No such file or directory (os error 2)"));
 }
 
+TEST(MapJsonError, CarriesTheReadersMessage) {
+  EXPECT_EQ(map_json_error(json::DecodeError{"expected value at line 1 column 1"}),
+            AppError::serialization("expected value at line 1 column 1"));
+}
+
 }  // namespace
 }  // namespace quorix::crypto
