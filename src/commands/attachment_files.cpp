@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/attachment_rekey.hpp"
 #include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/storage_location.hpp"
@@ -81,36 +82,18 @@ Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
   return bytes;
 }
 
-std::filesystem::path attachment_file_path(const std::filesystem::path& dir, std::string_view id_text) {
-  return dir / (std::string(id_text) + ".bin");
-}
-
-Result<void> store_attachment_file(const std::filesystem::path& file, std::span<const std::uint8_t> nonce,
-                                   std::span<const std::uint8_t> sealed) {
-  std::vector<std::uint8_t> contents;
-  contents.reserve(nonce.size() + sealed.size());
-  contents.insert(contents.end(), nonce.begin(), nonce.end());
-  contents.insert(contents.end(), sealed.begin(), sealed.end());
+Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
+                                   std::span<const std::uint8_t> sealed_file) {
+  const std::filesystem::path file = attachment_file_path(dir, id_text);
   std::filesystem::path temp = file;
   temp.replace_extension(".tmp");
-  return crypto::replace_file_atomically(file, temp, contents);
+  return crypto::replace_file_atomically(file, temp, sealed_file);
 }
 
-Result<crypto::SecretBytes> open_attachment_file(const std::filesystem::path& file,
-                                                 std::span<const std::uint8_t, crypto::kKeySize> key) {
-  auto contents = crypto::read_whole_file(file);
-  if (!contents) return fail(AppError::not_found());
-  if (contents->size() < crypto::kNonceSize) return fail(AppError::vault_corrupted());
-  const std::span<const std::uint8_t> all(*contents);
-  auto plain = crypto::decrypt_bytes(all.subspan(crypto::kNonceSize), key,
-                                     all.first<crypto::kNonceSize>());
-  if (!plain) return fail(AppError::vault_corrupted());
-  return std::move(*plain);
-}
-
-void remove_attachment_file(const std::filesystem::path& file) noexcept {
+void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept {
   std::error_code ignored;
-  std::filesystem::remove(file, ignored);
+  std::filesystem::remove(attachment_file_path(dir, id_text), ignored);
+  std::filesystem::remove(attachment_pending_path(dir, id_text), ignored);
 }
 
 }  // namespace quorix::commands

@@ -1,5 +1,6 @@
-// The attachment files beside the vault: reading the file the user picked, naming, writing, opening and
-// removing the encrypted copies. Each encrypted file is a 24-byte nonce followed by ciphertext and tag.
+// The attachment files beside the vault as the attachment commands use them: reading the file the user picked,
+// storing a sealed copy and removing one. Naming, sealing and the reading rule across a change of master
+// password live in attachment_rekey.hpp.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/cipher.hpp"
 #include "crypto/secure_buffer.hpp"
 #include "model/app_error.hpp"
 
@@ -25,19 +25,14 @@ std::string attachment_display_name(std::string_view path);
 // "File too large (max 25 MB)", "File is empty" — all `Serialization`.
 Result<crypto::SecretBytes> read_attachment_source(const std::string& path);
 
-// `<id>.bin` in `dir`; `id_text` must be the canonical text of a parsed id, never text from a request.
-std::filesystem::path attachment_file_path(const std::filesystem::path& dir, std::string_view id_text);
+// Writes a sealed attachment (from seal_attachment) as `<id>.bin` in `dir`: first to `<id>.tmp` (mode 0600),
+// flushed, then renamed into place, so an attachment file is never seen half-written. `id_text` is the
+// canonical text of a parsed id, never text taken from a request.
+Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
+                                   std::span<const std::uint8_t> sealed_file);
 
-// Writes nonce and sealed bytes to a temporary file (mode 0600), flushes it and renames it into place.
-Result<void> store_attachment_file(const std::filesystem::path& file, std::span<const std::uint8_t> nonce,
-                                   std::span<const std::uint8_t> sealed);
-
-// The plaintext of an attachment file: `NotFound` when it cannot be read, `VaultCorrupted` when it is shorter
-// than a nonce or does not open under `key`.
-Result<crypto::SecretBytes> open_attachment_file(const std::filesystem::path& file,
-                                                 std::span<const std::uint8_t, crypto::kKeySize> key);
-
-// Removes the file; a missing file or any other failure is ignored.
-void remove_attachment_file(const std::filesystem::path& file) noexcept;
+// Removes the attachment's file, and a re-encrypted copy left over from an interrupted change of master
+// password; a missing file or any other failure is ignored.
+void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept;
 
 }  // namespace quorix::commands

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "commands/attachment_rekey.hpp"
 #include "crypto/random.hpp"
 
 namespace quorix::commands {
@@ -65,39 +66,27 @@ TEST_F(AttachmentFilesTest, RefusesWhatItMustNotReadWithoutBlocking) {
   for (const auto& [path, text] : cases) EXPECT_EQ(refusal(path), text) << path;
 }
 
-TEST_F(AttachmentFilesTest, StoresAndOpensAnEncryptedFile) {
+TEST_F(AttachmentFilesTest, StoresASealedFileOwnerOnlyAndRemovesItWithAnyLeftover) {
+  const std::string id = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
   const auto key = crypto::random_array<crypto::kKeySize>();
-  const auto nonce = crypto::random_nonce();
   const std::vector<std::uint8_t> plain = {1, 2, 3, 0, 255};
-  auto sealed = crypto::encrypt_bytes(plain, key, nonce);
+  auto sealed = seal_attachment(plain, key);
   ASSERT_TRUE(sealed);
-  const fs::path file = attachment_file_path(dir_, "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10");
-  EXPECT_EQ(file.filename(), "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10.bin");
-  ASSERT_TRUE(store_attachment_file(file, nonce, *sealed));
+  ASSERT_TRUE(store_attachment_file(dir_, id, *sealed));
 
+  const fs::path file = dir_ / (id + ".bin");
   EXPECT_EQ(fs::file_size(file), plain.size() + 40);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_FALSE(fs::exists(dir_ / "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10.tmp"));
-
-  auto opened = open_attachment_file(file, key);
+  EXPECT_FALSE(fs::exists(dir_ / (id + ".tmp")));
+  auto opened = read_attachment(dir_, id, key);
   ASSERT_TRUE(opened);
   EXPECT_TRUE(std::ranges::equal(opened->span(), plain));
 
-  const auto other_key = crypto::random_array<crypto::kKeySize>();
-  EXPECT_EQ(open_attachment_file(file, other_key).error(), AppError::vault_corrupted());
-}
-
-TEST_F(AttachmentFilesTest, TellsAMissingFileFromADamagedOne) {
-  const auto key = crypto::random_array<crypto::kKeySize>();
-  EXPECT_EQ(open_attachment_file(dir_ / "none.bin", key).error(), AppError::not_found());
-  EXPECT_EQ(open_attachment_file(write_file("short.bin", 23), key).error(), AppError::vault_corrupted());
-  EXPECT_EQ(open_attachment_file(write_file("nonce-only.bin", 24), key).error(), AppError::vault_corrupted());
-  EXPECT_EQ(open_attachment_file(write_file("junk.bin", 100), key).error(), AppError::vault_corrupted());
-
-  remove_attachment_file(dir_ / "none.bin");  // nothing to remove: no failure
-  const fs::path some = write_file("some.bin", 3);
-  remove_attachment_file(some);
-  EXPECT_FALSE(fs::exists(some));
+  write_file(id + ".new", 50);
+  remove_attachment_files(dir_, id);
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(dir_ / (id + ".new")));
+  remove_attachment_files(dir_, id);  // nothing left to remove: no failure
 }
 
 }  // namespace
