@@ -10,7 +10,11 @@
 #include "commands/authenticator_requests.hpp"
 #include "commands/card_requests.hpp"
 #include "commands/entry_requests.hpp"
+#include "commands/export_import_commands.hpp"
+#include "commands/generator_commands.hpp"
 #include "commands/note_requests.hpp"
+#include "commands/security_report_commands.hpp"
+#include "commands/vault_lifecycle_commands.hpp"
 #include "commands/vault_requests.hpp"
 
 namespace quorix::commands {
@@ -20,12 +24,12 @@ constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
     // The vault: opening and closing, passwords, settings, generator, version, export and import.
     {"lock", unavailable<>},
     {"unlock", unavailable<Request<UnlockRequest>>},
-    {"vault_exists", unavailable<>},
+    {"vault_exists", command<cmd_vault_exists>},
     {"create_vault", unavailable<Request<CreateVaultRequest>>},
     {"is_unlocked", unavailable<>},
     {"reset_vault", unavailable<>},
     {"erase_vault", unavailable<Request<VerifyMasterPasswordRequest>>},
-    {"verify_security", unavailable<>},
+    {"verify_security", command<cmd_verify_security>},
     {"verify_master_password", unavailable<Request<VerifyMasterPasswordRequest>>},
     {"change_master_password", unavailable<Request<ChangePasswordRequest>>},
     {"get_settings", unavailable<>},
@@ -33,11 +37,11 @@ constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
     {"set_view_password", unavailable<Request<SetViewPasswordRequest>>},
     {"remove_view_password", unavailable<>},
     {"verify_view_password", unavailable<Request<VerifyViewPasswordRequest>>},
-    {"generate_password", unavailable<Request<GeneratePasswordRequest>>},
+    {"generate_password", command<cmd_generate_password, Request<GeneratePasswordRequest>>},
     {"get_app_version", command<cmd_get_app_version>},
     {"export_vault", unavailable<OptionalRequest<ExportVaultRequest>>},
-    {"write_export_file", unavailable<PathArgument, ContentsArgument>},
-    {"read_import_file", unavailable<PathArgument>},
+    {"write_export_file", command<cmd_write_export_file, PathArgument, ContentsArgument>},
+    {"read_import_file", command<cmd_read_import_file, PathArgument>},
     {"import_vault", unavailable<DataArgument>},
 
     // Login entries.

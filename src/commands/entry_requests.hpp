@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "commands/request_fields.hpp"
@@ -89,55 +88,31 @@ struct UpdateFolderRequest {
 
 // The single-identifier form. One layout serves six records; each keeps its own name because the name travels in
 // the decoding errors ("struct DeleteCardRequest with 1 element").
-template <class Tag>
+template <RecordName Name>
 struct IdRequest {
   Uuid id;
 
-  static auto schema() { return json::record<IdRequest>(Tag::name, required("id", &IdRequest::id)); }
+  static auto schema() { return json::record<IdRequest>(Name.view(), required("id", &IdRequest::id)); }
 };
 
 // The ordered-identifier form of the two reorder commands; duplicates and unknown identifiers are kept.
-template <class Tag>
+template <RecordName Name>
 struct OrderedIdsRequest {
   std::vector<Uuid> ordered_ids;
 
   static auto schema() {
-    return json::record<OrderedIdsRequest>(Tag::name, required("ordered_ids", &OrderedIdsRequest::ordered_ids));
+    return json::record<OrderedIdsRequest>(Name.view(), required("ordered_ids", &OrderedIdsRequest::ordered_ids));
   }
 };
 
-struct DeleteEntryTag {
-  static constexpr std::string_view name = "DeleteEntryRequest";
-};
-struct DeleteFolderTag {
-  static constexpr std::string_view name = "DeleteFolderRequest";
-};
-struct DeleteCardTag {
-  static constexpr std::string_view name = "DeleteCardRequest";
-};
-struct DeleteTextFileTag {
-  static constexpr std::string_view name = "DeleteTextFileRequest";
-};
-struct DeleteTotpEntryTag {
-  static constexpr std::string_view name = "DeleteTotpEntryRequest";
-};
-struct DeleteBackupCodeEntryTag {
-  static constexpr std::string_view name = "DeleteBackupCodeEntryRequest";
-};
-struct ReorderEntriesTag {
-  static constexpr std::string_view name = "ReorderEntriesRequest";
-};
-struct ReorderFoldersTag {
-  static constexpr std::string_view name = "ReorderFoldersRequest";
-};
 
-using DeleteEntryRequest = IdRequest<DeleteEntryTag>;
-using DeleteFolderRequest = IdRequest<DeleteFolderTag>;
-using DeleteCardRequest = IdRequest<DeleteCardTag>;
-using DeleteTextFileRequest = IdRequest<DeleteTextFileTag>;
-using DeleteTotpEntryRequest = IdRequest<DeleteTotpEntryTag>;
-using DeleteBackupCodeEntryRequest = IdRequest<DeleteBackupCodeEntryTag>;
-using ReorderEntriesRequest = OrderedIdsRequest<ReorderEntriesTag>;
-using ReorderFoldersRequest = OrderedIdsRequest<ReorderFoldersTag>;
+using DeleteEntryRequest = IdRequest<"DeleteEntryRequest">;
+using DeleteFolderRequest = IdRequest<"DeleteFolderRequest">;
+using DeleteCardRequest = IdRequest<"DeleteCardRequest">;
+using DeleteTextFileRequest = IdRequest<"DeleteTextFileRequest">;
+using DeleteTotpEntryRequest = IdRequest<"DeleteTotpEntryRequest">;
+using DeleteBackupCodeEntryRequest = IdRequest<"DeleteBackupCodeEntryRequest">;
+using ReorderEntriesRequest = OrderedIdsRequest<"ReorderEntriesRequest">;
+using ReorderFoldersRequest = OrderedIdsRequest<"ReorderFoldersRequest">;
 
 }  // namespace quorix::commands

@@ -3,6 +3,8 @@
 // and array forms, with the exact error texts) and the compact encoding of answers.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 #include "model/record_codec.hpp"
@@ -14,7 +16,13 @@ using json::optional;
 using json::required;
 
 // Records that share one layout (the single-identifier, ordered-identifier and password forms) still carry their
-// own names in decoding errors ("struct DeleteCardRequest with 1 element"): each is the layout instantiated with a
-// tag type whose `name` is the record's name.
+// own names in decoding errors ("struct DeleteCardRequest with 1 element"): each is the layout instantiated with
+// its name, as in IdRequest<"DeleteCardRequest">.
+template <std::size_t N>
+struct RecordName {
+  constexpr RecordName(const char (&name)[N]) { std::copy_n(name, N, text); }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+  char text[N];
+};
 
 }  // namespace quorix::commands

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "commands/request_fields.hpp"
 
@@ -13,32 +12,20 @@ namespace quorix::commands {
 
 // One layout, four records: unlock, create_vault, verify_master_password / erase_vault and verify_view_password.
 // They differ only in the name their decoding errors carry.
-template <class Tag>
+template <RecordName Name>
 struct PasswordRequest {
   std::string password;
 
   static auto schema() {
-    return json::record<PasswordRequest>(Tag::name, required("password", &PasswordRequest::password));
+    return json::record<PasswordRequest>(Name.view(), required("password", &PasswordRequest::password));
   }
 };
 
-struct UnlockTag {
-  static constexpr std::string_view name = "UnlockRequest";
-};
-struct CreateVaultTag {
-  static constexpr std::string_view name = "CreateVaultRequest";
-};
-struct VerifyMasterPasswordTag {
-  static constexpr std::string_view name = "VerifyMasterPasswordRequest";
-};
-struct VerifyViewPasswordTag {
-  static constexpr std::string_view name = "VerifyViewPasswordRequest";
-};
 
-using UnlockRequest = PasswordRequest<UnlockTag>;
-using CreateVaultRequest = PasswordRequest<CreateVaultTag>;
-using VerifyMasterPasswordRequest = PasswordRequest<VerifyMasterPasswordTag>;
-using VerifyViewPasswordRequest = PasswordRequest<VerifyViewPasswordTag>;
+using UnlockRequest = PasswordRequest<"UnlockRequest">;
+using CreateVaultRequest = PasswordRequest<"CreateVaultRequest">;
+using VerifyMasterPasswordRequest = PasswordRequest<"VerifyMasterPasswordRequest">;
+using VerifyViewPasswordRequest = PasswordRequest<"VerifyViewPasswordRequest">;
 
 struct ChangePasswordRequest {
   std::string current_password;

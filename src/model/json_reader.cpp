@@ -189,9 +189,10 @@ bool Reader::scan_number(Number* out) {
     if (!is_digit(*p_)) return fail_at(p_ + 1, "invalid number");
     while (p_ < end_ && is_digit(*p_)) ++p_;
   }
-  if (out == nullptr) return true;
   if (whole && !overflow) {
-    if (!negative) {
+    if (out == nullptr) return true;
+    // -0 is zero, not a negative number: it reads as the unsigned 0 it is written back as.
+    if (!negative || magnitude == 0) {
       out->form = Number::Form::U64;
       out->u = magnitude;
       return true;
@@ -203,13 +204,18 @@ bool Reader::scan_number(Number* out) {
       return true;
     }
   }
-  out->form = Number::Form::F64;
-  auto result = std::from_chars(start, p_, out->d);
+  // Skipped numbers are range-checked too, so a document reads the same whether a value is kept or skipped.
+  double d = 0;
+  auto result = std::from_chars(start, p_, d);
   if (result.ec == std::errc::result_out_of_range) {
     if (is_too_large(start, p_)) return fail_at(p_, "number out of range");
-    out->d = negative ? -0.0 : 0.0;
+    d = negative ? -0.0 : 0.0;
   } else if (result.ec != std::errc() || result.ptr != p_) {
     return fail_at(p_, "invalid number");
+  }
+  if (out != nullptr) {
+    out->form = Number::Form::F64;
+    out->d = d;
   }
   return true;
 }

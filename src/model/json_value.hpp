@@ -32,9 +32,10 @@ class Value {
   Value(std::nullptr_t) : v_(nullptr) {}
   Value(bool b) : v_(b) {}
   Value(std::uint64_t n) : v_(n) {}
-  Value(std::int64_t n) : v_(n) {}
+  // A whole number is held the way reading its text holds it: as u64 unless it is negative.
+  Value(std::int64_t n) : v_(n < 0 ? Storage(n) : Storage(static_cast<std::uint64_t>(n))) {}
   Value(std::uint32_t n) : v_(std::uint64_t{n}) {}
-  Value(std::int32_t n) : v_(std::int64_t{n}) {}
+  Value(std::int32_t n) : Value(std::int64_t{n}) {}
   Value(std::uint8_t n) : v_(std::uint64_t{n}) {}
   Value(double d) : v_(d) {}
   Value(std::string s) : v_(std::move(s)) {}

@@ -182,7 +182,7 @@ bool settle_absent(R& reader, const F& field, T& out, std::size_t position, std:
 template <class R, class S, class T, std::size_t... I>
 bool read_field_at(R& reader, const S& schema, std::size_t index, T& out, std::index_sequence<I...>) {
   bool ok = false;
-  ((index == I ? (ok = read_field(reader, std::get<I>(schema.fields), out), true) : false) || ...);
+  (void)((index == I ? (ok = read_field(reader, std::get<I>(schema.fields), out), true) : false) || ...);
   return ok;
 }
 

@@ -68,7 +68,7 @@ Value integer_to_value(Int n) {
   if constexpr (std::is_unsigned_v<Int>) {
     return Value(static_cast<std::uint64_t>(n));
   } else {
-    return Value(static_cast<std::int64_t>(n));
+    return Value(static_cast<std::int64_t>(n));  // held as u64 when not negative, as reading it back gives
   }
 }
 

@@ -2,6 +2,7 @@
 // yet, so two test commands stand in for a reading and a changing command: they share one state under one lock
 // and the changing one saves the whole state to a file by write-and-rename, as the vault store does.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +26,9 @@ namespace fs = std::filesystem;
 
 struct AddNumberRequest {
   std::uint64_t number = 0;
-  static auto schema() { return json::record<AddNumberRequest>("AddNumberRequest", required("number", &AddNumberRequest::number)); }
+  static auto schema() {
+    return json::record<AddNumberRequest>("AddNumberRequest", required("number", &AddNumberRequest::number));
+  }
 };
 
 // The stand-in for the session: a list of numbers, saved whole on every change.

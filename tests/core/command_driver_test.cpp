@@ -1,5 +1,7 @@
 // The command driver as the browser tests use it: a child process fed JSON lines.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -114,7 +114,7 @@ TEST(JsonReader, AllowsAtMost127OpenContainers) {
 TEST(JsonReader, SkipsValuesCheckingOnlyTheirForm) {
   const Case cases[] = {
       {"[1,{\"a\":[true,null,\"x\"]},-2.5e3]", ""},
-      {"1e400", ""},
+      {"[1e400]", "number out of range at line 1 column 6"},
       {"[1,2", "EOF while parsing a list at line 1 column 4"},
       {"{\"a\":tru}", "expected ident at line 1 column 9"},
       {"\"\\q\"", "invalid escape at line 1 column 3"},

@@ -81,6 +81,10 @@ TEST(JsonWriter, WritesNumbersSoTheyReadBackAsTheSameKind) {
       {Value(std::numeric_limits<double>::infinity()), "null"},
   };
   for (const Case& c : cases) EXPECT_EQ(write_compact(c.value), c.written);
+  // A value built in code equals the same value read from its text.
+  EXPECT_EQ(Value(std::int64_t{5}), *parse("5"));
+  EXPECT_EQ(Value(std::int32_t{-5}), *parse("-5"));
+  EXPECT_EQ(*parse("-0"), Value(std::uint64_t{0}));
   for (const char* text : {"12.0", "1e+300", "0.1", "18446744073709551615", "-5"}) {
     auto value = parse(text);
     ASSERT_TRUE(value.has_value());

@@ -1,0 +1,78 @@
+#include "commands/security_report_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "vault_command_test_support.hpp"
+
+namespace quorix::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::json_text;
+using testing::write_file;
+
+// The digest another tool computes, as the user is invited to compare.
+std::string sha256sum(const fs::path& file) {
+  const std::string command = "sha256sum '" + file.string() + "'";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return {};
+  char digest[65] = {};
+  const std::size_t n = std::fread(digest, 1, 64, out);
+  ::pclose(out);
+  return std::string(digest, n);
+}
+
+class SecurityReportTest : public testing::VaultCommandTest {
+ protected:
+  std::string expected_report(std::string_view first_bytes_hex) {
+    return "{\"ok\":{\"ok\":true,\"vault_path\":" + json_text(vault_path().string()) + ",\"file_hash_sha256\":\"" +
+           sha256sum(vault_path()) + "\",\"file_size_bytes\":" + std::to_string(fs::file_size(vault_path())) +
+           ",\"first_bytes_hex\":\"" + std::string(first_bytes_hex) + "\"}}";
+  }
+};
+
+TEST_F(SecurityReportTest, DescribesWhateverFileIsThere) {
+  fs::create_directories(data_dir());
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const struct {
+    std::string contents;
+    const char* first_bytes_hex;
+  } cases[] = {
+      {"", ""},
+      {std::string("\x00\x0a\x10\xff", 4), "000a10ff"},
+      {"0123456789", "30313233343536373839"},
+      {every_byte, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"},
+  };
+  for (const auto& c : cases) {
+    write_file(vault_path(), c.contents);
+    EXPECT_EQ(answer("verify_security"), expected_report(c.first_bytes_hex));
+  }
+  EXPECT_EQ(sha256sum(vault_path()).size(), 64u);
+}
+
+TEST_F(SecurityReportTest, NoFileOrAnUnreadableOneIsAnError) {
+  EXPECT_EQ(answer("verify_security"),
+            "{\"err\":\"Serialization error: No vault file yet. Create and unlock a vault first.\"}");
+  EXPECT_TRUE(fs::is_directory(data_dir()));
+  fs::create_directory(vault_path());
+  EXPECT_EQ(answer("verify_security"), "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
+}
+
+TEST_F(SecurityReportTest, APathThatIsNotUtf8IsShownWithReplacementCharacters) {
+  const fs::path odd = root.path() / "caf\xE9";
+  fs::create_directories(odd / "com.quorix.app");
+  write_file(odd / "com.quorix.app" / "vault.bin", "x");
+  testing::ScopedAppdata appdata_here(odd);
+  const Answer a = run("verify_security");
+  ASSERT_TRUE(a.ok) << a.json;
+  EXPECT_NE(a.json.find("\"vault_path\":" + json_text(root.path().string() + "/caf\xEF\xBF\xBD/com.quorix.app/vault.bin")),
+            std::string::npos)
+      << a.json;
+}
+
+}  // namespace
+}  // namespace quorix::commands
