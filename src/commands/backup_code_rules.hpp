@@ -11,7 +11,6 @@ namespace quorix::commands {
 
 inline constexpr std::size_t kMaxBackupCodes = 20;
 inline constexpr std::size_t kMaxBackupCodeBytes = 64;
-inline constexpr std::size_t kMaxBackupListNameBytes = 128;
 
 // Each code trimmed; codes left empty are dropped; order and duplicates stay.
 std::vector<std::string> normalise_backup_codes(std::span<const std::string> requested);

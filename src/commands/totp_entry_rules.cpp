@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "commands/base32.hpp"
+#include "commands/card_rules.hpp"
 #include "commands/otpauth_link.hpp"
 #include "commands/totp_code.hpp"
 #include "commands/text_trim.hpp"
@@ -68,12 +69,12 @@ Result<TotpEntryFields> new_totp_entry_fields(std::string_view name, const std::
   }
   auto checked_secret = checked_typed_secret(secret);
   if (!checked_secret) return fail(std::move(checked_secret.error()));
-  const std::string_view trimmed_name = trim_white_space(name);
-  if (trimmed_name.empty()) return fail(invalid("Name is required"));
-  if (trimmed_name.size() > kTotpNameMaxBytes) return fail(invalid("Name too long"));
-  if (auto usable = check_totp_entry_fields(*checked_secret, issuer, trimmed_name); !usable)
+  // Names follow the card-name rule: trimmed, 1 to 128 bytes.
+  auto checked_name = checked_card_name(name, "Name is required");
+  if (!checked_name) return fail(std::move(checked_name.error()));
+  if (auto usable = check_totp_entry_fields(*checked_secret, issuer, *checked_name); !usable)
     return fail(std::move(usable.error()));
-  return TotpEntryFields{std::string(trimmed_name), std::move(*checked_secret), issuer};
+  return TotpEntryFields{std::move(*checked_name), std::move(*checked_secret), issuer};
 }
 
 Result<TotpEntryChanges> checked_totp_changes(const std::optional<std::string>& name,
@@ -81,10 +82,9 @@ Result<TotpEntryChanges> checked_totp_changes(const std::optional<std::string>& 
                                               const std::optional<std::string>& issuer) {
   TotpEntryChanges changes;
   if (name) {
-    const std::string_view trimmed = trim_white_space(*name);
-    if (trimmed.empty()) return fail(invalid("Name cannot be empty"));
-    if (trimmed.size() > kTotpNameMaxBytes) return fail(invalid("Name too long"));
-    changes.name = std::string(trimmed);
+    auto checked_name = checked_card_name(*name, "Name cannot be empty");
+    if (!checked_name) return fail(std::move(checked_name.error()));
+    changes.name = std::move(*checked_name);
   }
   if (secret) {
     auto checked = checked_typed_secret(secret);

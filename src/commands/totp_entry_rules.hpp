@@ -10,7 +10,6 @@
 
 namespace quorix::commands {
 
-inline constexpr std::size_t kTotpNameMaxBytes = 128;
 inline constexpr std::size_t kTotpSecretMaxBytes = 256;
 
 // Trims, drops every inner blank (U+0020) and upper-cases by the Unicode mapping; other characters stay.
