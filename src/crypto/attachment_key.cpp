@@ -19,4 +19,11 @@ Result<SecretKey> derive_attachment_key(std::span<const std::uint8_t> master_pas
   return hkdf_sha256_key(stretched->span(), kAttachmentKeyLabel);
 }
 
+Result<SecretKey> derive_attachment_key(const Session& session) {
+  const auto& salt = session.vault.settings.attachment_salt;
+  return derive_attachment_key(session.master_password.span(),
+                               salt ? std::optional<std::span<const std::uint8_t>>(*salt) : std::nullopt,
+                               session.kdf_level);
+}
+
 }  // namespace quorix::crypto

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "crypto/secure_buffer.hpp"
+#include "crypto/session.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {
@@ -16,5 +17,9 @@ namespace quorix::crypto {
 Result<SecretKey> derive_attachment_key(std::span<const std::uint8_t> master_password,
                                         std::optional<std::span<const std::uint8_t>> attachment_salt,
                                         std::uint8_t kdf_level);
+
+// The attachment key of the open session: its password, its level and its vault's `attachment_salt`. Missing or
+// malformed salt: `Serialization` "attachment salt missing or invalid". The caller holds the session lock.
+Result<SecretKey> derive_attachment_key(const Session& session);
 
 }  // namespace quorix::crypto

@@ -7,10 +7,30 @@
 #include <span>
 
 #include "crypto/kdf.hpp"
+#include "crypto/session.hpp"
 #include "crypto/vault_file.hpp"
 #include "model/app_error.hpp"
+#include "model/vault.hpp"
 
 namespace quorix::crypto {
+
+struct LoadedVault {
+  Vault vault;
+  std::uint8_t kdf_level = 0;  // the preset nearest to the file's costs; later saves use it
+};
+
+// Writes `vault` as compact JSON sealed under `password` at the preset of `kdf_level`, through `vault.tmp` and one
+// rename. On any failure the file at `path` is as it was.
+Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
+                        std::uint8_t kdf_level);
+
+// Reads, opens and decodes the vault file; JSON that does not decode is `Serialization` with the reader's text.
+Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password);
+
+// The one save of the open vault that every changing command makes, with the session lock held: the session's
+// vault under its password at its level, to the vault path. The session itself is not changed, so after a failed
+// save it stays ahead of the file until the next successful one.
+Result<void> persist_vault(const Session& session);
 
 // `vault.tmp` beside `vault.bin`: the vault path with its extension replaced.
 std::filesystem::path vault_temp_path(const std::filesystem::path& vault_path);

@@ -41,5 +41,14 @@ TEST(AttachmentKey, DependsOnPasswordSaltAndLevel) {
   EXPECT_FALSE(derive_attachment_key(test::bytes("master password"), kSalt, 3));
 }
 
+TEST(AttachmentKey, OfASessionUsesItsPasswordSaltAndLevel) {
+  Session session;
+  session.master_password = SecretBytes::from_text("master password");
+  session.kdf_level = 0;
+  EXPECT_EQ(derive_attachment_key(session).error(), AppError::serialization("attachment salt missing or invalid"));
+  session.vault.settings.attachment_salt = kSalt;
+  EXPECT_EQ(*derive_attachment_key(session), *derive_attachment_key(test::bytes("master password"), kSalt, 0));
+}
+
 }  // namespace
 }  // namespace quorix::crypto

@@ -91,6 +91,118 @@ TEST_F(VaultStoreTest, RefusedSavesWriteNothing) {
   EXPECT_FALSE(fs::exists(temp_));
 }
 
+// ---- the store on vault records ----------------------------------------------------------------------------
+
+Vault vault_with_entry(std::string title) {
+  Vault vault;
+  Entry entry;
+  entry.id = Uuid::generate_v4();
+  entry.title = std::move(title);
+  entry.password = "s3cret";
+  entry.created_at = entry.updated_at = UtcTime::now();
+  vault.entries.push_back(entry);
+  return vault;
+}
+
+TEST_F(VaultStoreTest, NewEmptyVaultAtLevelOneIs3900BytesWithTheHeaderItNeeds) {
+  ASSERT_TRUE(save_vault(vault_, Vault{}, test::bytes(kPassword), kNewVaultKdfLevel));
+  const auto file = *read_whole_file(vault_);
+  ASSERT_EQ(file.size(), 3900u);
+  EXPECT_EQ(test::text(std::span(file).first(8)), std::string("VAULT\x01\x01\x00", 8));
+  const auto header = *read_vault_header(file);
+  EXPECT_EQ(header.costs, (KdfParams{65536, 3, 1}));
+
+  const auto loaded = load_vault(vault_, test::bytes(kPassword));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->vault, Vault{});
+  EXPECT_EQ(loaded->kdf_level, 1);
+}
+
+TEST_F(VaultStoreTest, AFileAtOtherCostsIsRewrittenAtTheNearestPreset) {
+  const Vault vault = vault_with_entry("github");
+  const std::string json = encode_vault_compact(vault);
+  ASSERT_TRUE(save_vault_json(vault_, test::bytes(json), test::bytes(kPassword), KdfParams{40448, 2, 1}));
+
+  const auto loaded = load_vault(vault_, test::bytes(kPassword));
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->vault, vault);
+  EXPECT_EQ(loaded->kdf_level, 0);
+
+  ASSERT_TRUE(save_vault(vault_, loaded->vault, test::bytes(kPassword), loaded->kdf_level));
+  EXPECT_EQ(read_vault_header(*read_whole_file(vault_))->costs, KDF_PRESETS[0]);
+  EXPECT_EQ(load_vault(vault_, test::bytes(kPassword))->vault, vault);
+}
+
+TEST_F(VaultStoreTest, PayloadThatIsNotAVaultIsASerializationError) {
+  const std::string json = encode_vault_compact(Vault{});
+  struct Case {
+    std::string payload;
+    std::string detail_start;
+  };
+  const Case cases[] = {
+      {json + "x", "trailing characters at line 1 column"},
+      {json + " \n\t", ""},  // whitespace may follow
+      {R"({"entries":[]})", "missing field `folders` at line 1 column"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(save_json(vault_, c.payload));
+    const auto loaded = load_vault(vault_, test::bytes(kPassword));
+    if (c.detail_start.empty()) {
+      EXPECT_TRUE(loaded) << c.payload;
+      continue;
+    }
+    ASSERT_FALSE(loaded) << c.payload;
+    EXPECT_EQ(loaded.error().kind, AppErrorKind::Serialization);
+    EXPECT_TRUE(loaded.error().detail.starts_with(c.detail_start)) << loaded.error().detail;
+  }
+}
+
+TEST_F(VaultStoreTest, LoadPassesFileErrorsThrough) {
+  EXPECT_EQ(load_vault(vault_, test::bytes(kPassword)).error().kind, AppErrorKind::Serialization);
+  ASSERT_TRUE(save_json(vault_, encode_vault_compact(Vault{})));
+  EXPECT_EQ(load_vault(vault_, test::bytes("wrong")).error(), AppError::invalid_password());
+  EXPECT_FALSE(save_vault(vault_, Vault{}, test::bytes(kPassword), 3));  // no such level
+}
+
+// persist_vault writes where the data folder is; APPDATA points it at the test's folder.
+class PersistVaultTest : public VaultStoreTest {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("APPDATA")) saved_ = old;
+    ::setenv("APPDATA", tmp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_) ::setenv("APPDATA", saved_->c_str(), 1);
+    else ::unsetenv("APPDATA");
+  }
+  fs::path data_vault_ = tmp_.path() / "com.quorix.app" / "vault.bin";
+  std::optional<std::string> saved_;
+};
+
+TEST_F(PersistVaultTest, SavesTheSessionAndAFailedSaveKeepsTheFileAsItWas) {
+  Session session;
+  session.vault = vault_with_entry("first");
+  session.master_password = SecretBytes::from_text(kPassword);
+  session.kdf_level = 0;
+  ASSERT_TRUE(persist_vault(session));
+  EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, session.vault);
+
+  // The temporary file cannot be created: the save fails, the file keeps the previous state, the session keeps
+  // the change for the next save.
+  const Vault saved_state = session.vault;
+  session.vault.entries.push_back(vault_with_entry("second").entries[0]);
+  fs::create_directory(vault_temp_path(data_vault_));
+  const auto failed = persist_vault(session);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), AppError::serialization("Is a directory (os error 21)"));
+  EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, saved_state);
+  EXPECT_EQ(session.vault.entries.size(), 2u);
+
+  fs::remove(vault_temp_path(data_vault_));
+  ASSERT_TRUE(persist_vault(session));
+  EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, session.vault);
+}
+
 // A child process saves in a loop and is killed at a random moment, 200 times. Every time, the vault file must open
 // with the password and hold either the state before the child started or the one it was saving.
 TEST_F(VaultStoreTest, KilledMidSaveTheFileHoldsTheOldOrTheNewState) {
