@@ -1,0 +1,72 @@
+#include "commands/note_commands.hpp"
+
+#include <algorithm>
+
+#include "commands/entry_rules.hpp"
+#include "commands/text_note_rules.hpp"
+#include "commands/trash.hpp"
+
+namespace quorix::commands {
+namespace {
+
+auto find_note(auto& vault, const Uuid& id) { return std::ranges::find(vault.text_files, id, &TextFile::id); }
+
+}  // namespace
+
+Result<CheckedNewNote> checked_new_note(const AddTextFileRequest& request) {
+  // Titles follow the entry-title rule: trimmed, 1 to 256 bytes.
+  auto title = checked_entry_title(request.title);
+  if (!title) return fail(std::move(title.error()));
+  if (auto content = check_note_content(request.content.value_or("")); !content) return fail(std::move(content.error()));
+  return CheckedNewNote{std::move(*title)};
+}
+
+TextFileListResponse text_file_list(const Vault& vault) { return TextFileListResponse{vault.text_files}; }
+
+std::optional<TextFile> text_file_of(const Vault& vault, const Uuid& id) {
+  const auto note = find_note(vault, id);
+  if (note == vault.text_files.end()) return std::nullopt;
+  return *note;
+}
+
+Uuid add_text_file_to(Vault& vault, CheckedNewNote note, const AddTextFileRequest& request) {
+  // A folder that does not exist (any more) leaves the note outside every folder rather than failing the add.
+  std::optional<Uuid> folder;
+  if (request.folder_id && std::ranges::find(vault.folders, *request.folder_id, &Folder::id) != vault.folders.end())
+    folder = request.folder_id;
+  const UtcTime now = UtcTime::now();
+  vault.text_files.push_back(TextFile{Uuid::generate_v4(), folder, std::move(note.title),
+                                      request.content.value_or(""), note_format(request.format),
+                                      request.favorite.value_or(false), now, now});
+  return vault.text_files.back().id;
+}
+
+Result<void> update_text_file_in(Vault& vault, const UpdateTextFileRequest& request) {
+  const auto note = find_note(vault, request.id);
+  if (note == vault.text_files.end()) return fail(AppError::not_found());
+  std::optional<std::string> title;
+  if (request.title) {
+    auto checked = checked_entry_title(*request.title);
+    if (!checked) return fail(std::move(checked.error()));
+    title = std::move(*checked);
+  }
+  if (request.content) {
+    if (auto content = check_note_content(*request.content); !content) return fail(std::move(content.error()));
+  }
+  if (title) note->title = std::move(*title);
+  if (request.content) note->content = *request.content;
+  if (request.favorite) note->favorite = *request.favorite;
+  if (request.format) note->format = note_format(request.format);
+  note->updated_at = UtcTime::now();
+  return {};
+}
+
+void delete_text_file_from(Vault& vault, const Uuid& id) {
+  const auto note = find_note(vault, id);
+  if (note == vault.text_files.end()) return;
+  json::Value item = text_file_to_value(*note);
+  vault.text_files.erase(note);
+  move_to_trash(vault, TrashItemType::TextFile, std::move(item));
+}
+
+}  // namespace quorix::commands

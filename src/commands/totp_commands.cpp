@@ -1,0 +1,65 @@
+#include "commands/totp_commands.hpp"
+
+#include <algorithm>
+
+#include "commands/summary_time.hpp"
+#include "commands/totp_code.hpp"
+#include "commands/totp_entry_rules.hpp"
+#include "commands/trash.hpp"
+
+namespace quorix::commands {
+namespace {
+
+auto find_entry(auto& vault, const Uuid& id) { return std::ranges::find(vault.totp_entries, id, &TotpEntry::id); }
+
+}  // namespace
+
+TotpEntryListResponse totp_entry_list(const Vault& vault) {
+  TotpEntryListResponse list;
+  list.totp_entries.reserve(vault.totp_entries.size());
+  for (const TotpEntry& e : vault.totp_entries)
+    list.totp_entries.push_back({e.id, e.name, e.issuer, e.favorite, summary_time_text(e.created_at),
+                                 summary_time_text(e.updated_at)});
+  return list;
+}
+
+Result<TotpCodeResponse> totp_code_of(const Vault& vault, const Uuid& id, std::int64_t unix_seconds) {
+  const auto entry = find_entry(vault, id);
+  if (entry == vault.totp_entries.end()) return fail(AppError::not_found());
+  auto code = totp_code_for_entry(entry->secret, entry->issuer, entry->name, unix_seconds);
+  if (!code) return fail(std::move(code.error()));
+  return TotpCodeResponse{std::move(code->code), code->seconds_remaining};
+}
+
+Result<Uuid> add_totp_entry_to(Vault& vault, const AddTotpEntryRequest& request) {
+  auto fields = new_totp_entry_fields(request.name, request.secret, request.otpauth_url, request.issuer);
+  if (!fields) return fail(std::move(fields.error()));
+  const UtcTime now = UtcTime::now();
+  TotpEntry entry{Uuid::generate_v4(), std::move(fields->name), std::move(fields->secret), std::move(fields->issuer),
+                  request.favorite.value_or(false), now, now};
+  vault.totp_entries.push_back(std::move(entry));
+  return vault.totp_entries.back().id;
+}
+
+Result<void> update_totp_entry_in(Vault& vault, const UpdateTotpEntryRequest& request) {
+  const auto entry = find_entry(vault, request.id);
+  if (entry == vault.totp_entries.end()) return fail(AppError::not_found());
+  auto changes = checked_totp_changes(request.name, request.secret, request.issuer);
+  if (!changes) return fail(std::move(changes.error()));
+  if (changes->name) entry->name = std::move(*changes->name);
+  if (changes->secret) entry->secret = std::move(*changes->secret);
+  if (changes->issuer) entry->issuer = std::move(*changes->issuer);
+  if (request.favorite) entry->favorite = *request.favorite;
+  entry->updated_at = UtcTime::now();
+  return {};
+}
+
+void delete_totp_entry_from(Vault& vault, const Uuid& id) {
+  const auto entry = find_entry(vault, id);
+  if (entry == vault.totp_entries.end()) return;
+  json::Value item = totp_entry_to_value(*entry);
+  vault.totp_entries.erase(entry);
+  move_to_trash(vault, TrashItemType::TotpEntry, std::move(item));
+}
+
+}  // namespace quorix::commands
