@@ -1,0 +1,92 @@
+#include "commands/backup_code_commands.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorix::commands {
+namespace {
+
+AddBackupCodeEntryRequest add_request(std::string name, std::vector<std::string> codes) {
+  return AddBackupCodeEntryRequest{std::move(name), std::nullopt, std::move(codes), std::nullopt};
+}
+
+Uuid add(Vault& vault, std::vector<std::string> codes) {
+  const auto request = add_request("Bank", std::move(codes));
+  auto checked = checked_new_backup_code_list(request);
+  EXPECT_TRUE(checked);
+  return add_backup_code_entry_to(vault, std::move(*checked), request);
+}
+
+TEST(BackupCodeCommands, ChecksNameThenCodesBeforeTheVault) {
+  const std::pair<AddBackupCodeEntryRequest, std::string> cases[] = {
+      {add_request(" ", {}), "Serialization error: Name is required"},
+      {add_request(std::string(129, 'n'), {}), "Serialization error: Name too long"},
+      {add_request("n", {" "}), "Serialization error: At least one backup code is required"},
+      {add_request("n", std::vector<std::string>(21, "c")), "Serialization error: Too many backup codes (max 20)"},
+      {add_request("n", {std::string(65, 'c')}), "Serialization error: A backup code is too long"},
+  };
+  for (const auto& [request, text] : cases)
+    EXPECT_EQ(checked_new_backup_code_list(request).error().to_string(), text);
+}
+
+TEST(BackupCodeCommands, MarksCodesUsedAndCountsThem) {
+  Vault vault;
+  const Uuid id = add(vault, {" a1 ", "", "b2", "c3", "a1"});
+  ASSERT_EQ(vault.backup_code_entries[0].codes.size(), 4u);
+  EXPECT_EQ(vault.backup_code_entries[0].codes[0].code, "a1");
+
+  ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {0}}));
+  ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {3}}));
+  ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {3}}));  // already used: still fine
+  EXPECT_EQ(mark_backup_code_used_in(vault, {id, {4}}).error().to_string(),
+            "Serialization error: Invalid backup code index");
+  EXPECT_EQ(mark_backup_code_used_in(vault, {id, {UINT64_MAX}}).error().to_string(),
+            "Serialization error: Invalid backup code index");
+  EXPECT_EQ(mark_backup_code_used_in(vault, {Uuid::generate_v4(), {0}}).error(), AppError::not_found());
+
+  const auto& summary = backup_code_entry_list(vault).backup_code_entries.at(0);
+  EXPECT_EQ(summary.code_count, 4u);
+  EXPECT_EQ(summary.used_count, 2u);
+  EXPECT_EQ(json::encode_compact(backup_code_entry_list(vault)).find("b2"), std::string::npos);
+  auto full = backup_code_entry_of(vault, id);
+  ASSERT_TRUE(full);
+  EXPECT_TRUE(full->codes[0].used);
+  EXPECT_FALSE(full->codes[1].used);
+  EXPECT_FALSE(backup_code_entry_of(vault, Uuid::generate_v4()));
+}
+
+TEST(BackupCodeCommands, AnUpdateWithNewCodesResetsEveryMarkAndARefusedOneChangesNothing) {
+  Vault vault;
+  const Uuid id = add(vault, {"a1", "b2"});
+  ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {0}}));
+
+  const Vault before = vault;
+  auto refused = update_backup_code_entry_in(vault, {id, "New name", "Iss", std::vector<std::string>{}, true});
+  EXPECT_EQ(refused.error().to_string(), "Serialization error: At least one backup code is required");
+  EXPECT_EQ(vault, before);
+
+  ASSERT_TRUE(update_backup_code_entry_in(vault, {id, std::nullopt, "", std::nullopt, std::nullopt}));
+  EXPECT_TRUE(vault.backup_code_entries[0].codes[0].used);
+  EXPECT_EQ(vault.backup_code_entries[0].issuer, "");
+
+  ASSERT_TRUE(update_backup_code_entry_in(vault, {id, " Renamed ", std::nullopt, std::vector<std::string>{"a1", "z9"},
+                                                  std::nullopt}));
+  EXPECT_EQ(vault.backup_code_entries[0].name, "Renamed");
+  EXPECT_EQ(vault.backup_code_entries[0].issuer, "");
+  EXPECT_FALSE(vault.backup_code_entries[0].codes[0].used);
+  EXPECT_EQ(vault.backup_code_entries[0].codes[1].code, "z9");
+}
+
+TEST(BackupCodeCommands, DeletingKeepsEveryCodeAndMarkInTheTrash) {
+  Vault vault;
+  const Uuid id = add(vault, {"a1", "b2"});
+  ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {1}}));
+  delete_backup_code_entry_from(vault, id);
+  delete_backup_code_entry_from(vault, id);
+  EXPECT_TRUE(vault.backup_code_entries.empty());
+  ASSERT_EQ(vault.trash.size(), 1u);
+  EXPECT_EQ(vault.trash[0].item_type, TrashItemType::BackupCodeEntry);
+  EXPECT_NE(json::encode_compact(vault.trash[0].data).find(R"({"code":"b2","used":true})"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorix::commands
