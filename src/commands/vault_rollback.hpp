@@ -45,21 +45,4 @@ class VaultRollback {
   bool committed_ = false;
 };
 
-// Marks the session holder poisoned when the scope holding its lock is left by an exception: a command that
-// ended abnormally may have left the session half-changed, so no later command may use it.
-template <class Poison>
-class PoisonOnUnwind {
- public:
-  explicit PoisonOnUnwind(Poison poison) : poison_(std::move(poison)), exceptions_(std::uncaught_exceptions()) {}
-  PoisonOnUnwind(const PoisonOnUnwind&) = delete;
-  PoisonOnUnwind& operator=(const PoisonOnUnwind&) = delete;
-  ~PoisonOnUnwind() {
-    if (std::uncaught_exceptions() > exceptions_) poison_();
-  }
-
- private:
-  Poison poison_;
-  int exceptions_;
-};
-
 }  // namespace quorix::commands

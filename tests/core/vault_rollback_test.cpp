@@ -49,17 +49,5 @@ TEST(VaultRollbackTest, ReturningWithoutCommitRestores) {
   EXPECT_EQ(vault, Items{"a"});
 }
 
-TEST(VaultRollbackTest, PoisonsOnlyWhenLeftByAnException) {
-  int poisoned = 0;
-  { PoisonOnUnwind guard([&] { ++poisoned; }); }
-  EXPECT_EQ(poisoned, 0);
-  try {
-    PoisonOnUnwind guard([&] { ++poisoned; });
-    throw std::runtime_error("abnormal end");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_EQ(poisoned, 1);
-}
-
 }  // namespace
 }  // namespace quorix::commands

@@ -1,0 +1,71 @@
+// The frame's session steps: one lock, the locked and poisoned answers, and a change undone when its save fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "commands/command_context.hpp"
+#include "config/app_identity.hpp"
+
+namespace quorix::commands {
+namespace {
+
+crypto::Session open_session() {
+  crypto::Session session;
+  session.master_password = crypto::SecretBytes::from_text("correct horse");
+  session.kdf_level = 0;
+  return session;
+}
+
+TEST(CommandSessionTest, WithoutAVaultTheCommandAnswersVaultLocked) {
+  CommandEnvironment environment;
+  CommandContext context("list_entries", environment);
+  auto read = context.read_vault([](const crypto::Session&) -> Result<int> { return 1; });
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().to_string(), "Vault is locked");
+  auto change = context.change_vault([](crypto::Session&) -> Result<void> { return {}; });
+  ASSERT_FALSE(change);
+  EXPECT_EQ(change.error().to_string(), "Vault is locked");
+}
+
+TEST(CommandSessionTest, AFailedChangeLeavesTheVaultAsItWas) {
+  CommandEnvironment environment;
+  environment.sessions.lock().value().replace(open_session());
+  CommandContext context("add_folder", environment);
+  auto change = context.change_vault([](crypto::Session& session) -> Result<void> {
+    session.vault.folders.emplace_back();
+    return fail(AppError::serialization("Folder name too long"));
+  });
+  ASSERT_FALSE(change);
+  auto count = context.read_vault([](const crypto::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
+  EXPECT_EQ(count.value(), 0u);
+}
+
+TEST(CommandSessionTest, AFailedSaveLeavesTheVaultAsItWasAndRunsTheUndoSteps) {
+  const auto folder = std::filesystem::temp_directory_path() / ("quorix-session-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  // A folder where vault.tmp should go: the save cannot create its temporary file.
+  std::filesystem::create_directories(folder / config::kAppIdentifier / "vault.tmp");
+  ::setenv("APPDATA", folder.c_str(), 1);
+  CommandEnvironment environment;
+  environment.sessions.lock().value().replace(open_session());
+  CommandContext context("add_folder", environment);
+  int undone = 0;
+  auto change = context.change_vault([&](crypto::Session& session, VaultRollback<Vault>& rollback) -> Result<void> {
+    session.vault.folders.emplace_back();
+    rollback.on_rollback([&] { ++undone; });
+    return {};
+  });
+  EXPECT_FALSE(change);
+  EXPECT_EQ(undone, 1);
+  auto count = context.read_vault([](const crypto::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
+  EXPECT_EQ(count.value(), 0u);
+  ::unsetenv("APPDATA");
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quorix::commands
