@@ -70,3 +70,42 @@ Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequ
 }
 
 }  // namespace quorix::commands
+
+namespace quorix::commands {
+
+Result<std::vector<AttachmentMeta>> cmd_list_attachments(CommandContext& context, ListAttachmentsRequest request) {
+  return context.read_vault([&](const crypto::Session& s) -> Result<std::vector<AttachmentMeta>> {
+    return attachment_list(s.vault, request.entry_id);
+  });
+}
+
+Result<std::string> cmd_get_attachment(CommandContext& context, Uuid id) {
+  return context.read_vault([&](const crypto::Session& s) { return attachment_base64(s, id); });
+}
+
+Result<Uuid> cmd_add_attachment(CommandContext& context, AddAttachmentRequest request) {
+  return context.change_vault([&](crypto::Session& s, VaultRollback<Vault>& rollback) {
+    return add_attachment_in(s, request, rollback);
+  });
+}
+
+Result<void> cmd_delete_attachment(CommandContext& context, Uuid id) {
+  auto guard = context.lock_session();
+  if (!guard) return fail(std::move(guard.error()));
+  auto session = guard->require();
+  if (!session) return fail(std::move(session.error()));
+  crypto::Session& open = **session;
+  VaultRollback<Vault> rollback(open.vault);
+  auto& attachments = open.vault.attachments;
+  if (const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id); meta != attachments.end())
+    attachments.erase(meta);
+  auto dir = crypto::resolve_attachments_dir();
+  if (!dir) return fail(std::move(dir.error()));
+  if (auto saved = rollback.commit([&] { return crypto::persist_vault(open); }); !saved)
+    return fail(std::move(saved.error()));
+  // Only once no saved record names it: a failed save must not leave a record whose file is gone.
+  remove_attachment_files(*dir, id.to_string());
+  return {};
+}
+
+}  // namespace quorix::commands
