@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "open_vault_test_support.hpp"
+
 namespace quorix::commands {
 namespace {
 
@@ -86,6 +88,50 @@ TEST(BackupCodeCommands, DeletingKeepsEveryCodeAndMarkInTheTrash) {
   ASSERT_EQ(vault.trash.size(), 1u);
   EXPECT_EQ(vault.trash[0].item_type, TrashItemType::BackupCodeEntry);
   EXPECT_NE(json::encode_compact(vault.trash[0].data).find(R"({"code":"b2","used":true})"), std::string::npos);
+}
+
+class BackupCodeDispatchTest : public testing::OpenVaultTest {};
+
+TEST_F(BackupCodeDispatchTest, KeepsListsMarksCodesAndAnswersTheirForms) {
+  const std::string id = testing::ok_text(
+      answer("add_backup_code_entry", R"({"request":{"name":" Bank ","codes":[" 1111 ","","2222"],"issuer":null}})"));
+  ASSERT_EQ(id.size(), 36u);
+  EXPECT_EQ(answer("mark_backup_code_used", R"({"request":{"id":")" + id + R"(","index":1}})"), R"({"ok":null})");
+  EXPECT_EQ(answer("mark_backup_code_used", R"({"request":{"id":")" + id + R"(","index":2}})"),
+            R"({"err":"Serialization error: Invalid backup code index"})");
+
+  const std::string full = answer("get_backup_code_entry", R"({"id":")" + id + "\"}");
+  EXPECT_EQ(full.rfind(R"({"ok":{"id":")" + id +
+                           R"(","name":"Bank","issuer":null,"favorite":false,"codes":[{"code":"1111","used":false},)"
+                           R"({"code":"2222","used":true}],"created_at":")",
+                       0),
+            0u)
+      << full;
+  const std::string listed = answer("list_backup_code_entries");
+  EXPECT_NE(listed.find(R"("code_count":2,"used_count":1)"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("1111"), std::string::npos);
+  EXPECT_EQ(answer("get_backup_code_entry", R"({"id":")" + Uuid::generate_v4().to_string() + "\"}"), R"({"ok":null})");
+
+  EXPECT_EQ(answer("delete_backup_code_entry", R"({"request":{"id":")" + id + "\"}}"), R"({"ok":null})");
+  const Vault saved = saved_vault();
+  EXPECT_TRUE(saved.backup_code_entries.empty());
+  ASSERT_EQ(saved.trash.size(), 1u);
+  EXPECT_EQ(saved.trash[0].item_type, TrashItemType::BackupCodeEntry);
+}
+
+TEST(BackupCodeDispatch, AnAddIsCheckedBeforeTheVaultIsAskedFor) {
+  test::TempDir root;
+  testing::ScopedAppdata appdata(root.path());
+  Dispatcher locked(HostActions{});
+  EXPECT_EQ(testing::call(locked, "add_backup_code_entry", R"({"request":{"name":" ","codes":["a"]}})").json,
+            "\"Serialization error: Name is required\"");
+  EXPECT_EQ(testing::call(locked, "add_backup_code_entry", R"({"request":{"name":"n","codes":[]}})").json,
+            "\"Serialization error: At least one backup code is required\"");
+  EXPECT_EQ(testing::call(locked, "add_backup_code_entry", R"({"request":{"name":"n","codes":["a"]}})").json,
+            "\"Vault is locked\"");
+  EXPECT_EQ(testing::call(locked, "update_backup_code_entry",
+                          R"({"request":{"id":"6f1c0c1e-9a3b-4d2e-8f00-0123456789ab","name":" "}})").json,
+            "\"Vault is locked\"");
 }
 
 }  // namespace

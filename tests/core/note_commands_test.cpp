@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "open_vault_test_support.hpp"
+
 namespace quorix::commands {
 namespace {
 
@@ -79,6 +81,39 @@ TEST(NoteCommands, DeletingMovesTheNoteToTheTrashOnce) {
   ASSERT_EQ(vault.trash.size(), 1u);
   EXPECT_EQ(vault.trash[0].item_type, TrashItemType::TextFile);
   EXPECT_NE(json::encode_compact(vault.trash[0].data).find("\"content\":\"text\""), std::string::npos);
+}
+
+class NoteDispatchTest : public testing::OpenVaultTest {};
+
+TEST_F(NoteDispatchTest, WritesReadsAndDeletesNotesInTheirStoredForm) {
+  const std::string id = testing::ok_text(
+      answer("add_text_file", R"({"request":{"title":"  Plan  ","content":" line\n","format":"markdown"}})"));
+  ASSERT_EQ(id.size(), 36u);
+  const std::string note = answer("get_text_file", R"({"id":")" + id + "\"}");
+  EXPECT_EQ(note.rfind(R"({"ok":{"id":")" + id +
+                           R"(","folder_id":null,"title":"Plan","content":" line\n","format":"markdown","favorite":false,)",
+                       0),
+            0u)
+      << note;
+  EXPECT_EQ(answer("list_text_files").rfind(R"({"ok":{"text_files":[{"id":")" + id, 0), 0u);
+  EXPECT_EQ(answer("update_text_file", R"({"request":{"id":")" + id + R"(","title":" "}})"),
+            R"({"err":"Serialization error: Title cannot be empty"})");
+  EXPECT_EQ(answer("update_text_file", R"({"request":{"id":")" + id + R"(","format":"Markdown"}})"), R"({"ok":null})");
+  EXPECT_EQ(saved_vault().text_files.at(0).format, "plain");
+  EXPECT_EQ(answer("get_text_file", R"({"id":")" + Uuid::generate_v4().to_string() + "\"}"), R"({"ok":null})");
+
+  EXPECT_EQ(answer("delete_text_file", R"({"request":{"id":")" + id + "\"}}"), R"({"ok":null})");
+  EXPECT_EQ(answer("list_text_files"), R"({"ok":{"text_files":[]}})");
+  EXPECT_EQ(saved_vault().trash.size(), 1u);
+}
+
+TEST(NoteDispatch, AnAddIsCheckedBeforeTheVaultIsAskedFor) {
+  test::TempDir root;
+  testing::ScopedAppdata appdata(root.path());
+  Dispatcher locked(HostActions{});
+  EXPECT_EQ(testing::call(locked, "add_text_file", R"({"request":{"title":" "}})").json,
+            "\"Serialization error: Title cannot be empty\"");
+  EXPECT_EQ(testing::call(locked, "add_text_file", R"({"request":{"title":"t"}})").json, "\"Vault is locked\"");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "commands/base32.hpp"
+#include "commands/totp_code.hpp"
+#include "open_vault_test_support.hpp"
 
 namespace quorix::commands {
 namespace {
@@ -110,6 +112,62 @@ TEST(TotpCommands, DeletingMovesTheWholeEntryToTheTrashOnce) {
   const std::string data = json::encode_compact(vault.trash[0].data);
   EXPECT_NE(data.find(kSecret), std::string::npos);
   EXPECT_NE(data.find(gone->to_string()), std::string::npos);
+}
+
+class TotpDispatchTest : public testing::OpenVaultTest {};
+
+TEST_F(TotpDispatchTest, AddsFromALinkGivesTheCurrentCodeAndSaves) {
+  const std::string link = "otpauth://totp/Example:alice@example.com?secret=" + kSecret + "&issuer=Example";
+  const std::string id = testing::ok_text(
+      answer("add_totp_entry", R"({"request":{"name":"","otpauth_url":)" + testing::json_text(link) + "}}"));
+  ASSERT_EQ(id.size(), 36u);
+
+  const auto secret = base32_decode_strict(kSecret).value();
+  const std::int64_t before = UtcTime::now().seconds;
+  const std::string code = answer("get_totp_code", R"({"id":")" + id + "\"}");
+  const std::int64_t after = UtcTime::now().seconds;
+  bool matches = false;
+  for (std::int64_t t : {before, after}) {
+    matches |= code == R"({"ok":{"code":")" + totp_code_at(secret, t).value() + R"(","seconds_remaining":)" +
+                           std::to_string(totp_seconds_remaining(t)) + "}}";
+  }
+  EXPECT_TRUE(matches) << code;
+
+  const std::string listed = answer("list_totp_entries");
+  EXPECT_EQ(listed.rfind(R"({"ok":{"totp_entries":[{"id":")" + id +
+                             R"(","name":"alice@example.com","issuer":"Example","favorite":false,"created_at":")",
+                         0),
+            0u)
+      << listed;
+  EXPECT_EQ(listed.find(kSecret), std::string::npos);
+  const Vault saved = saved_vault();
+  ASSERT_EQ(saved.totp_entries.size(), 1u);
+  EXPECT_EQ(saved.totp_entries[0].secret, kSecret);
+}
+
+TEST_F(TotpDispatchTest, RefusalsReachThePageAsTheirTexts) {
+  const std::string unsupported = "otpauth://totp/a?secret=" + kSecret + "&digits=8";
+  EXPECT_EQ(answer("add_totp_entry", R"({"request":{"name":"n","otpauth_url":)" + testing::json_text(unsupported) + "}}"),
+            R"({"err":"Serialization error: Invalid otpauth URL: unsupported digits"})");
+  EXPECT_EQ(answer("add_totp_entry", R"({"request":{"name":"a:b","secret":")" + kSecret + "\"}}"),
+            R"({"err":"Serialization error: Invalid TOTP: Account Name can't contain a colon. \"a:b\" contains a colon"})");
+  EXPECT_EQ(answer("get_totp_code", R"({"id":")" + Uuid::generate_v4().to_string() + "\"}"), R"({"err":"Item not found"})");
+  EXPECT_EQ(answer("update_totp_entry", R"({"request":{"id":")" + Uuid::generate_v4().to_string() + "\"}}"),
+            R"({"err":"Item not found"})");
+  EXPECT_EQ(answer("delete_totp_entry", R"({"request":{"id":")" + Uuid::generate_v4().to_string() + "\"}}"),
+            R"({"ok":null})");
+  EXPECT_TRUE(saved_vault().totp_entries.empty());  // the delete of nothing still saved
+}
+
+TEST(TotpDispatch, EveryCheckWaitsForTheOpenVault) {
+  test::TempDir root;
+  testing::ScopedAppdata appdata(root.path());
+  Dispatcher locked(HostActions{});
+  for (const char* request : {R"({"name":" "})", R"({"name":"n","secret":"!"})", R"({"name":"n","otpauth_url":" "})"}) {
+    const Answer a = testing::call(locked, "add_totp_entry", std::string(R"({"request":)") + request + "}");
+    EXPECT_EQ(a.json, "\"Vault is locked\"") << request;
+  }
+  EXPECT_EQ(testing::call(locked, "list_totp_entries").json, "\"Vault is locked\"");
 }
 
 }  // namespace
