@@ -94,11 +94,7 @@ Result<void> mark_backup_code_used_in(Vault& vault, const MarkBackupCodeUsedRequ
 }
 
 void delete_backup_code_entry_from(Vault& vault, const Uuid& id) {
-  const auto list = find_list(vault, id);
-  if (list == vault.backup_code_entries.end()) return;
-  json::Value item = backup_code_entry_to_value(*list);
-  vault.backup_code_entries.erase(list);
-  move_to_trash(vault, TrashItemType::BackupCodeEntry, std::move(item));
+  delete_into_trash(vault, vault.backup_code_entries, id, TrashItemType::BackupCodeEntry, backup_code_entry_to_value);
 }
 
 }  // namespace quorix::commands

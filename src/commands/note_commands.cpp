@@ -62,11 +62,7 @@ Result<void> update_text_file_in(Vault& vault, const UpdateTextFileRequest& requ
 }
 
 void delete_text_file_from(Vault& vault, const Uuid& id) {
-  const auto note = find_note(vault, id);
-  if (note == vault.text_files.end()) return;
-  json::Value item = text_file_to_value(*note);
-  vault.text_files.erase(note);
-  move_to_trash(vault, TrashItemType::TextFile, std::move(item));
+  delete_into_trash(vault, vault.text_files, id, TrashItemType::TextFile, text_file_to_value);
 }
 
 }  // namespace quorix::commands

@@ -55,11 +55,7 @@ Result<void> update_totp_entry_in(Vault& vault, const UpdateTotpEntryRequest& re
 }
 
 void delete_totp_entry_from(Vault& vault, const Uuid& id) {
-  const auto entry = find_entry(vault, id);
-  if (entry == vault.totp_entries.end()) return;
-  json::Value item = totp_entry_to_value(*entry);
-  vault.totp_entries.erase(entry);
-  move_to_trash(vault, TrashItemType::TotpEntry, std::move(item));
+  delete_into_trash(vault, vault.totp_entries, id, TrashItemType::TotpEntry, totp_entry_to_value);
 }
 
 }  // namespace quorix::commands
