@@ -45,7 +45,8 @@ TEST(BackupCodeCommands, MarksCodesUsedAndCountsThem) {
             "Serialization error: Invalid backup code index");
   EXPECT_EQ(mark_backup_code_used_in(vault, {Uuid::generate_v4(), {0}}).error(), AppError::not_found());
 
-  const auto& summary = backup_code_entry_list(vault).backup_code_entries.at(0);
+  const BackupCodeEntryListResponse listed = backup_code_entry_list(vault);
+  const auto& summary = listed.backup_code_entries.at(0);
   EXPECT_EQ(summary.code_count, 4u);
   EXPECT_EQ(summary.used_count, 2u);
   EXPECT_EQ(json::encode_compact(backup_code_entry_list(vault)).find("b2"), std::string::npos);
