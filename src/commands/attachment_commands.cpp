@@ -69,9 +69,6 @@ Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequ
   return id;
 }
 
-}  // namespace quorix::commands
-
-namespace quorix::commands {
 
 Result<std::vector<AttachmentMeta>> cmd_list_attachments(CommandContext& context, ListAttachmentsRequest request) {
   return context.read_vault([&](const crypto::Session& s) -> Result<std::vector<AttachmentMeta>> {

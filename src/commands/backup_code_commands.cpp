@@ -97,9 +97,6 @@ void delete_backup_code_entry_from(Vault& vault, const Uuid& id) {
   delete_into_trash(vault, vault.backup_code_entries, id, TrashItemType::BackupCodeEntry, backup_code_entry_to_value);
 }
 
-}  // namespace quorix::commands
-
-namespace quorix::commands {
 
 Result<BackupCodeEntryListResponse> cmd_list_backup_code_entries(CommandContext& context) {
   return context.read_vault([](const crypto::Session& s) -> Result<BackupCodeEntryListResponse> {

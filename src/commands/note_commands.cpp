@@ -65,9 +65,6 @@ void delete_text_file_from(Vault& vault, const Uuid& id) {
   delete_into_trash(vault, vault.text_files, id, TrashItemType::TextFile, text_file_to_value);
 }
 
-}  // namespace quorix::commands
-
-namespace quorix::commands {
 
 Result<TextFileListResponse> cmd_list_text_files(CommandContext& context) {
   return context.read_vault([](const crypto::Session& s) -> Result<TextFileListResponse> {

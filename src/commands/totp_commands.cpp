@@ -58,9 +58,6 @@ void delete_totp_entry_from(Vault& vault, const Uuid& id) {
   delete_into_trash(vault, vault.totp_entries, id, TrashItemType::TotpEntry, totp_entry_to_value);
 }
 
-}  // namespace quorix::commands
-
-namespace quorix::commands {
 
 Result<TotpEntryListResponse> cmd_list_totp_entries(CommandContext& context) {
   return context.read_vault([](const crypto::Session& s) -> Result<TotpEntryListResponse> {
