@@ -65,7 +65,8 @@ Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequ
   rollback.on_rollback([dir = *dir, id_text] { remove_attachment_files(dir, id_text); });
   if (auto stored = store_attachment_file(*dir, id_text, *sealed); !stored)
     return fail(std::move(stored.error()));
-  vault.attachments.push_back(AttachmentMeta{id, request.entry_id, std::move(filename), source->size(), UtcTime::now()});
+  vault.attachments.push_back(
+      AttachmentMeta{id, request.entry_id, std::move(filename), source->size(), UtcTime::now()});
   return id;
 }
 

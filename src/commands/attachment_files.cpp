@@ -61,7 +61,8 @@ Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
   // The file may change after fstat: its size only sizes the buffer, and reading stops one byte past the limit.
   constexpr std::size_t kReadLimit = kAttachmentMaxBytes + 1;
   crypto::SecretBytes bytes;
-  bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)), kAttachmentMaxBytes) + 1);
+  const auto stated_size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
+  bytes.reserve(std::min<std::size_t>(stated_size, kAttachmentMaxBytes) + 1);
   std::vector<std::uint8_t> chunk(65536);
   Result<void> outcome;
   while (bytes.size() < kReadLimit) {

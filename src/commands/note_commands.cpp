@@ -17,7 +17,8 @@ Result<CheckedNewNote> checked_new_note(const AddTextFileRequest& request) {
   // Titles follow the entry-title rule: trimmed, 1 to 256 bytes.
   auto title = checked_entry_title(request.title);
   if (!title) return fail(std::move(title.error()));
-  if (auto content = check_note_content(request.content.value_or("")); !content) return fail(std::move(content.error()));
+  if (auto content = check_note_content(request.content.value_or("")); !content)
+    return fail(std::move(content.error()));
   return CheckedNewNote{std::move(*title)};
 }
 

@@ -81,8 +81,9 @@ std::expected<OtpauthLink, std::string> read_otpauth_link(std::string_view text)
       link.secret = std::move(*bytes);
     } else if (name == "issuer") {
       if (link.issuer && *link.issuer != value)
-        return Failure("An issuer \"" + *link.issuer + "\" could be retrieved from the path, but a different issuer \"" +
-                       value + "\" was found in the issuer URL parameter");
+        return Failure("An issuer \"" + *link.issuer +
+                       "\" could be retrieved from the path, but a different issuer \"" + value +
+                       "\" was found in the issuer URL parameter");
       link.issuer = std::move(value);
     }
   }

@@ -66,7 +66,8 @@ Result<TotpEntryListResponse> cmd_list_totp_entries(CommandContext& context) {
 }
 
 Result<TotpCodeResponse> cmd_get_totp_code(CommandContext& context, Uuid id) {
-  return context.read_vault([&](const crypto::Session& s) { return totp_code_of(s.vault, id, UtcTime::now().seconds); });
+  return context.read_vault(
+      [&](const crypto::Session& s) { return totp_code_of(s.vault, id, UtcTime::now().seconds); });
 }
 
 Result<Uuid> cmd_add_totp_entry(CommandContext& context, AddTotpEntryRequest request) {
