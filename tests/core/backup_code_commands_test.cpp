@@ -32,9 +32,9 @@ TEST(BackupCodeCommands, ChecksNameThenCodesBeforeTheVault) {
 
 TEST(BackupCodeCommands, MarksCodesUsedAndCountsThem) {
   Vault vault;
-  const Uuid id = add(vault, {" a1 ", "", "b2", "c3", "a1"});
+  const Uuid id = add(vault, {" kq-1 ", "", "kq-2", "kq-3", "kq-1"});
   ASSERT_EQ(vault.backup_code_entries[0].codes.size(), 4u);
-  EXPECT_EQ(vault.backup_code_entries[0].codes[0].code, "a1");
+  EXPECT_EQ(vault.backup_code_entries[0].codes[0].code, "kq-1");
 
   ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {0}}));
   ASSERT_TRUE(mark_backup_code_used_in(vault, {id, {3}}));
@@ -49,7 +49,7 @@ TEST(BackupCodeCommands, MarksCodesUsedAndCountsThem) {
   const auto& summary = listed.backup_code_entries.at(0);
   EXPECT_EQ(summary.code_count, 4u);
   EXPECT_EQ(summary.used_count, 2u);
-  EXPECT_EQ(json::encode_compact(backup_code_entry_list(vault)).find("b2"), std::string::npos);
+  EXPECT_EQ(json::encode_compact(listed).find("kq-"), std::string::npos);
   auto full = backup_code_entry_of(vault, id);
   ASSERT_TRUE(full);
   EXPECT_TRUE(full->codes[0].used);
@@ -95,7 +95,7 @@ class BackupCodeDispatchTest : public testing::OpenVaultTest {};
 
 TEST_F(BackupCodeDispatchTest, KeepsListsMarksCodesAndAnswersTheirForms) {
   const std::string id = testing::ok_text(
-      answer("add_backup_code_entry", R"({"request":{"name":" Bank ","codes":[" 1111 ","","2222"],"issuer":null}})"));
+      answer("add_backup_code_entry", R"({"request":{"name":" Bank ","codes":[" kq-1 ","","kq-2"],"issuer":null}})"));
   ASSERT_EQ(id.size(), 36u);
   EXPECT_EQ(answer("mark_backup_code_used", R"({"request":{"id":")" + id + R"(","index":1}})"), R"({"ok":null})");
   EXPECT_EQ(answer("mark_backup_code_used", R"({"request":{"id":")" + id + R"(","index":2}})"),
@@ -103,14 +103,14 @@ TEST_F(BackupCodeDispatchTest, KeepsListsMarksCodesAndAnswersTheirForms) {
 
   const std::string full = answer("get_backup_code_entry", R"({"id":")" + id + "\"}");
   EXPECT_EQ(full.rfind(R"({"ok":{"id":")" + id +
-                           R"(","name":"Bank","issuer":null,"favorite":false,"codes":[{"code":"1111","used":false},)"
-                           R"({"code":"2222","used":true}],"created_at":")",
+                           R"(","name":"Bank","issuer":null,"favorite":false,"codes":[{"code":"kq-1","used":false},)"
+                           R"({"code":"kq-2","used":true}],"created_at":")",
                        0),
             0u)
       << full;
   const std::string listed = answer("list_backup_code_entries");
   EXPECT_NE(listed.find(R"("code_count":2,"used_count":1)"), std::string::npos) << listed;
-  EXPECT_EQ(listed.find("1111"), std::string::npos);
+  EXPECT_EQ(listed.find("kq-"), std::string::npos);
   EXPECT_EQ(answer("get_backup_code_entry", R"({"id":")" + Uuid::generate_v4().to_string() + "\"}"), R"({"ok":null})");
 
   EXPECT_EQ(answer("delete_backup_code_entry", R"({"request":{"id":")" + id + "\"}}"), R"({"ok":null})");
