@@ -88,7 +88,7 @@ Result<void> store_attachment_file(const std::filesystem::path& dir, std::string
   const std::filesystem::path file = attachment_file_path(dir, id_text);
   std::filesystem::path temp = file;
   temp.replace_extension(".tmp");
-  return crypto::replace_file_atomically(file, temp, sealed_file);
+  return crypto::replace_file_atomically(file, temp, {sealed_file});
 }
 
 void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept {

@@ -135,7 +135,7 @@ Result<StagedAttachmentRekey> stage_attachment_rekey(const fs::path& dir, const 
     // Recorded before the write, so that a `.new` left by a write that failed after its rename is removed too.
     staged.pending_.push_back({pending, attachment_file_path(dir, id)});
     // Written whole and flushed under a temporary name, then renamed: a `.new` is never a partial file.
-    if (auto written = crypto::replace_file_atomically(pending, temp, *sealed); !written) {
+    if (auto written = crypto::replace_file_atomically(pending, temp, {std::span<const std::uint8_t>(*sealed)}); !written) {
       std::error_code ec;
       fs::remove(temp, ec);
       return fail(std::move(written.error()));

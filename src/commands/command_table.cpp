@@ -8,69 +8,75 @@
 
 #include "commands/app_commands.hpp"
 #include "commands/attachment_commands.hpp"
-#include "commands/backup_code_commands.hpp"
 #include "commands/authenticator_requests.hpp"
+#include "commands/backup_code_commands.hpp"
+#include "commands/card_commands.hpp"
 #include "commands/card_requests.hpp"
+#include "commands/entry_commands.hpp"
 #include "commands/entry_requests.hpp"
 #include "commands/export_import_commands.hpp"
+#include "commands/folder_commands.hpp"
 #include "commands/generator_commands.hpp"
+#include "commands/master_password_commands.hpp"
 #include "commands/note_commands.hpp"
 #include "commands/note_requests.hpp"
 #include "commands/security_report_commands.hpp"
+#include "commands/settings_commands.hpp"
 #include "commands/totp_commands.hpp"
 #include "commands/vault_lifecycle_commands.hpp"
 #include "commands/vault_requests.hpp"
+#include "commands/view_password_commands.hpp"
 
 namespace quorix::commands {
 namespace {
 
 constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
     // The vault: opening and closing, passwords, settings, generator, version, export and import.
-    {"lock", unavailable<>},
-    {"unlock", unavailable<Request<UnlockRequest>>},
+    {"lock", command<cmd_lock>},
+    {"unlock", command<cmd_unlock, Request<UnlockRequest>>},
     {"vault_exists", command<cmd_vault_exists>},
-    {"create_vault", unavailable<Request<CreateVaultRequest>>},
-    {"is_unlocked", unavailable<>},
-    {"reset_vault", unavailable<>},
-    {"erase_vault", unavailable<Request<VerifyMasterPasswordRequest>>},
+    {"create_vault", command<cmd_create_vault, Request<CreateVaultRequest>>},
+    {"is_unlocked", command<cmd_is_unlocked>},
+    {"reset_vault", command<cmd_reset_vault>},
+    {"erase_vault", command<cmd_erase_vault, Request<VerifyMasterPasswordRequest>>},
     {"verify_security", command<cmd_verify_security>},
-    {"verify_master_password", unavailable<Request<VerifyMasterPasswordRequest>>},
-    {"change_master_password", unavailable<Request<ChangePasswordRequest>>},
-    {"get_settings", unavailable<>},
-    {"update_settings", unavailable<Request<SettingsUpdateRequest>>},
-    {"set_view_password", unavailable<Request<SetViewPasswordRequest>>},
-    {"remove_view_password", unavailable<>},
-    {"verify_view_password", unavailable<Request<VerifyViewPasswordRequest>>},
+    {"verify_master_password", command<cmd_verify_master_password, Request<VerifyMasterPasswordRequest>>},
+    {"change_master_password", command<cmd_change_master_password, Request<ChangePasswordRequest>>},
+    {"get_settings", command<cmd_get_settings>},
+    {"update_settings", command<cmd_update_settings, Request<SettingsUpdateRequest>>},
+    {"set_view_password", command<cmd_set_view_password, Request<SetViewPasswordRequest>>},
+    {"remove_view_password", command<cmd_remove_view_password>},
+    {"verify_view_password", command<cmd_verify_view_password, Request<VerifyViewPasswordRequest>>},
     {"generate_password", command<cmd_generate_password, Request<GeneratePasswordRequest>>},
     {"get_app_version", command<cmd_get_app_version>},
-    {"export_vault", unavailable<OptionalRequest<ExportVaultRequest>>},
+    {"export_vault", command<cmd_export_vault, OptionalRequest<ExportVaultRequest>>},
     {"write_export_file", command<cmd_write_export_file, PathArgument, ContentsArgument>},
     {"read_import_file", command<cmd_read_import_file, PathArgument>},
-    {"import_vault", unavailable<DataArgument>},
+    {"import_vault", command<cmd_import_vault, DataArgument>},
 
     // Login entries.
-    {"list_entries", unavailable<>},
-    {"get_entry", unavailable<IdArgument>},
-    {"add_entry", unavailable<Request<AddEntryRequest>>},
-    {"update_entry", unavailable<Request<UpdateEntryRequest>>},
-    {"delete_entry", unavailable<Request<DeleteEntryRequest>>},
-    {"reorder_entries", unavailable<Request<ReorderEntriesRequest>>},
-    {"touch_entry_used", unavailable<IdArgument>},
+    {"list_entries", command<cmd_list_entries>},
+    {"get_entry", command<cmd_get_entry, IdArgument>},
+    {"add_entry", command<cmd_add_entry, Request<AddEntryRequest>>},
+    {"update_entry", command<cmd_update_entry, Request<UpdateEntryRequest>>},
+    {"delete_entry", command<cmd_delete_entry, Request<DeleteEntryRequest>>},
+    {"reorder_entries", command<cmd_reorder_entries, Request<ReorderEntriesRequest>>},
+    {"touch_entry_used", command<cmd_touch_entry_used, IdArgument>},
 
     // Folders and the icon list.
-    {"list_folders", unavailable<>},
-    {"add_folder", unavailable<Request<AddFolderRequest>>},
-    {"update_folder", unavailable<Request<UpdateFolderRequest>>},
-    {"delete_folder", unavailable<Request<DeleteFolderRequest>>},
-    {"reorder_folders", unavailable<Request<ReorderFoldersRequest>>},
-    {"list_available_icons", unavailable<>},
+    {"list_folders", command<cmd_list_folders>},
+    {"add_folder", command<cmd_add_folder, Request<AddFolderRequest>>},
+    {"update_folder", command<cmd_update_folder, Request<UpdateFolderRequest>>},
+    {"delete_folder", command<cmd_delete_folder, Request<DeleteFolderRequest>>},
+    {"reorder_folders", command<cmd_reorder_folders, Request<ReorderFoldersRequest>>},
+    {"list_available_icons", command<cmd_list_available_icons>},
 
     // Payment cards.
-    {"list_cards", unavailable<>},
-    {"get_card", unavailable<IdArgument>},
-    {"add_card", unavailable<Request<AddCardRequest>>},
-    {"update_card", unavailable<Request<UpdateCardRequest>>},
-    {"delete_card", unavailable<Request<DeleteCardRequest>>},
+    {"list_cards", command<cmd_list_cards>},
+    {"get_card", command<cmd_get_card, IdArgument>},
+    {"add_card", command<cmd_add_card, Request<AddCardRequest>>},
+    {"update_card", command<cmd_update_card, Request<UpdateCardRequest>>},
+    {"delete_card", command<cmd_delete_card, Request<DeleteCardRequest>>},
 
     // Authenticator entries.
     {"list_totp_entries", command<cmd_list_totp_entries>},

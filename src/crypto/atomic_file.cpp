@@ -58,33 +58,71 @@ Result<void> sync_directory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return fail(last_os_error());
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return fail(last_os_error());
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0));
-  std::uint8_t chunk[65536];
-  while (true) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+Result<FileReader> FileReader::open(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(last_os_error());
+  return FileReader(fd);
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::size_t> FileReader::read_into(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  std::size_t filled = 0;
+  while (filled < out.size()) {
+    const ssize_t got = ::pread(fd_, out.data() + filled, out.size() - filled, static_cast<off_t>(offset + filled));
     if (got < 0) {
       if (errno == EINTR) continue;
       return fail(last_os_error());
     }
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    filled += static_cast<std::size_t>(got);
   }
+  return filled;
+}
+
+Result<std::vector<std::uint8_t>> FileReader::read_at(std::uint64_t offset, std::size_t count) const {
+  std::vector<std::uint8_t> bytes(count);
+  auto filled = read_into(offset, bytes);
+  if (!filled) return fail(std::move(filled.error()));
+  bytes.resize(*filled);
   return bytes;
 }
 
+Result<std::vector<std::uint8_t>> FileReader::read_from(std::uint64_t offset) const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return fail(last_os_error());
+  const auto size = static_cast<std::uint64_t>(info.st_size > 0 ? info.st_size : 0);
+  // Sized from the metadata and read in place; a file that grows meanwhile is still read to its end.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size > offset ? size - offset : 0) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    auto got = read_into(offset + filled, std::span(bytes).subspan(filled));
+    if (!got) return fail(std::move(got.error()));
+    filled += *got;
+    if (filled < bytes.size()) break;  // short read: the end of the file
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path) {
+  auto reader = FileReader::open(path);
+  if (!reader) return fail(std::move(reader.error()));
+  return reader->read_from(0);
+}
+
 Result<void> replace_file_atomically(const std::filesystem::path& path, const std::filesystem::path& temp_path,
-                                     std::span<const std::uint8_t> bytes) {
+                                     std::initializer_list<std::span<const std::uint8_t>> parts) {
   FileDescriptor fd(::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
   if (!fd.valid()) return fail(last_os_error());
   // A temporary file left by an earlier attempt keeps its mode when truncated; the vault is for its owner only.
   if (::fchmod(fd.get(), 0600) != 0) return fail(last_os_error());
-  if (auto written = write_all(fd.get(), bytes); !written) return written;
+  for (const auto part : parts) {
+    if (auto written = write_all(fd.get(), part); !written) return written;
+  }
   if (::fsync(fd.get()) != 0) return fail(last_os_error());
   if (auto closed = fd.close(); !closed) return closed;
   if (::rename(temp_path.c_str(), path.c_str()) != 0) return fail(last_os_error());

@@ -53,9 +53,9 @@ Result<SecretBytes> decrypt_bytes_with_ad(std::span<const std::uint8_t> sealed,
                                           std::span<const std::uint8_t, kNonceSize> nonce) {
   if (sealed.size() < kTagSize) return fail(aead_error());
   ensure_sodium_ready();
-  SecretBytes plaintext(sealed.size() - kTagSize);
+  auto plaintext = SecretBytes::for_overwrite(sealed.size() - kTagSize);
   unsigned long long plaintext_len = 0;
-  // libsodium checks the tag before it writes any plaintext, so a failure leaves only zeros behind.
+  // libsodium checks the tag before it writes any plaintext; on a failure the buffer is wiped as it is released.
   if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), &plaintext_len, nullptr, sealed.data(),
                                                  sealed.size(), associated_data.data(), associated_data.size(),
                                                  nonce.data(), key.data()) != 0) {

@@ -30,6 +30,13 @@ SecretBytes SecretBytes::from_text(std::string_view text) {
   return SecretBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+SecretBytes SecretBytes::for_overwrite(std::size_t size) {
+  SecretBytes out;
+  out.reserve(size);
+  out.size_ = size;
+  return out;
+}
+
 SecretBytes::SecretBytes(SecretBytes&& other) noexcept
     : data_(std::move(other.data_)), size_(other.size_), capacity_(other.capacity_) {
   other.size_ = 0;
@@ -52,9 +59,11 @@ SecretBytes::~SecretBytes() { release(); }
 
 void SecretBytes::wipe() noexcept {
   if (data_ == nullptr) return;
-  sodium_memzero(data_.get(), size_);
+  // The used bytes first, then the rest of the capacity: every byte once, and the secret itself soonest.
+  const std::size_t used = size_;
+  sodium_memzero(data_.get(), used);
   size_ = 0;
-  sodium_memzero(data_.get(), capacity_);
+  sodium_memzero(data_.get() + used, capacity_ - used);
 }
 
 void SecretBytes::release() noexcept {
@@ -90,11 +99,10 @@ void SecretBytes::append(std::span<const std::uint8_t> bytes) {
   size_ += bytes.size();
 }
 
-bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept {
-  if (a.size_ != b.size_) return false;
-  if (a.size_ == 0) return true;
-  // Constant time over the bytes: this compares passwords.
-  return sodium_memcmp(a.data_.get(), b.data_.get(), a.size_) == 0;
+bool SecretBytes::equals(std::span<const std::uint8_t> other) const noexcept {
+  if (other.size() != size_) return false;
+  if (size_ == 0) return true;
+  return sodium_memcmp(data_.get(), other.data(), size_) == 0;
 }
 
 }  // namespace quorix::crypto

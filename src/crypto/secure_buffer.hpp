@@ -3,6 +3,7 @@
 // secret outlives its owner.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@ class SecretBytes {
   explicit SecretBytes(std::size_t size);  // `size` zero bytes
   explicit SecretBytes(std::span<const std::uint8_t> bytes);
   static SecretBytes from_text(std::string_view text);
+  // `size` bytes left as they are, for a caller that overwrites them all at once (a decryption).
+  static SecretBytes for_overwrite(std::size_t size);
 
   SecretBytes(const SecretBytes&) = delete;
   SecretBytes& operator=(const SecretBytes&) = delete;
@@ -34,7 +37,8 @@ class SecretBytes {
 
   // Zeroes the used bytes, sets the length to 0, then zeroes the whole capacity; the allocation is kept.
   void wipe() noexcept;
-  // Replaces the contents, wiping the old ones first; reuses the allocation when it is large enough.
+  // Replaces the contents, wiping the old ones first; reuses the allocation when it is large enough. `bytes` must
+  // not point into this buffer.
   void assign(std::span<const std::uint8_t> bytes);
   void append(std::span<const std::uint8_t> bytes);
   void reserve(std::size_t capacity);
@@ -49,7 +53,9 @@ class SecretBytes {
   // The whole allocation, used bytes and spare capacity alike; lets tests see that a wipe reached every byte.
   std::span<const std::uint8_t> allocation() const noexcept { return {data_.get(), capacity_}; }
 
-  friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept;
+  // Byte-for-byte comparison in constant time for equal lengths (it compares passwords).
+  bool equals(std::span<const std::uint8_t> other) const noexcept;
+  friend bool operator==(const SecretBytes& a, const SecretBytes& b) noexcept { return a.equals(b.span()); }
 
  private:
   void release() noexcept;

@@ -50,4 +50,9 @@ Result<SessionGuard> SessionState::lock() {
   return SessionGuard(*this, std::move(lock));
 }
 
+void SessionState::drop_even_if_poisoned() noexcept {
+  const std::lock_guard<std::mutex> hold(mutex_);
+  drop_optional_session(session_);
+}
+
 }  // namespace quorix::crypto

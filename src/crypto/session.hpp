@@ -67,6 +67,9 @@ class SessionState {
 
   // Blocks until the lock is free. A poisoned holder releases it at once and gives `MutexPoisoned`.
   Result<SessionGuard> lock();
+  // Drops (and wipes) the open session even when the holder is poisoned: locking the vault must always succeed
+  // in taking the password out of memory, although no command can use the session any more.
+  void drop_even_if_poisoned() noexcept;
   bool is_poisoned() const noexcept { return poisoned_.load(); }
 
  private:

@@ -85,39 +85,49 @@ Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const st
   return fail(AppError::vault_corrupted());
 }
 
+Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const KdfParams& costs) {
+  VaultSealing sealing{VaultHeader{random_array<kSaltSize>(), costs, random_nonce()}, SecretKey{}};
+  auto master_key = derive_master_key(password, sealing.header.salt, costs);
+  if (!master_key) return fail(std::move(master_key.error()));
+  sealing.enc_key = std::move(derive_subkeys(*master_key).enc_key);
+  return sealing;
+}
+
+Result<SealedVaultFile> seal_vault_plaintext(const VaultSealing& sealing, std::span<const std::uint8_t> plaintext) {
+  auto payload = encrypt_bytes(plaintext, sealing.enc_key, sealing.header.nonce);
+  if (!payload) return fail(std::move(payload.error()));
+  return SealedVaultFile{encode_vault_header(sealing.header), std::move(*payload)};
+}
+
+std::vector<std::uint8_t> SealedVaultFile::bytes() const {
+  std::vector<std::uint8_t> file;
+  file.reserve(header.size() + payload.size());
+  file.insert(file.end(), header.begin(), header.end());
+  file.insert(file.end(), payload.begin(), payload.end());
+  return file;
+}
+
 Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> json,
                                                   std::span<const std::uint8_t> password, const KdfParams& costs) {
   // Framing first: a vault too large to save is refused before the slow key derivation.
   auto plaintext = frame_vault_json(json);
   if (!plaintext) return fail(std::move(plaintext.error()));
-
-  VaultHeader header{random_array<kSaltSize>(), costs, random_nonce()};
-  auto master_key = derive_master_key(password, header.salt, costs);
-  if (!master_key) return fail(std::move(master_key.error()));
-  const SubKeys keys = derive_subkeys(*master_key);
-  master_key->wipe();
-
-  auto sealed = encrypt_bytes(plaintext->span(), keys.enc_key, header.nonce);
+  auto sealing = derive_vault_sealing(password, costs);
+  if (!sealing) return fail(std::move(sealing.error()));
+  auto sealed = seal_vault_plaintext(*sealing, plaintext->span());
   if (!sealed) return fail(std::move(sealed.error()));
-
-  std::vector<std::uint8_t> file;
-  file.reserve(kVaultHeaderSize + sealed->size());
-  const auto encoded = encode_vault_header(header);
-  file.insert(file.end(), encoded.begin(), encoded.end());
-  file.insert(file.end(), sealed->begin(), sealed->end());
-  return file;
+  return sealed->bytes();
 }
 
-Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password) {
-  auto header = read_vault_header(file);
-  if (!header) return fail(std::move(header.error()));
-
-  auto master_key = derive_master_key(password, header->salt, header->costs);
+Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password) {
+  auto master_key = derive_master_key(password, header.salt, header.costs);
   if (!master_key) return fail(std::move(master_key.error()));
-  const SubKeys keys = derive_subkeys(*master_key);
-  master_key->wipe();
+  return std::move(derive_subkeys(*master_key).enc_key);
+}
 
-  auto plaintext = decrypt_bytes(file.subspan(kVaultHeaderSize), keys.enc_key, header->nonce);
+Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
+                                           std::span<const std::uint8_t> payload) {
+  auto plaintext = decrypt_bytes(payload, enc_key, header.nonce);
   if (!plaintext) return fail(AppError::invalid_password());
 
   auto json = unframe_vault_plaintext(plaintext->span());
@@ -127,8 +137,16 @@ Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std:
   opened.json_offset = static_cast<std::size_t>(json->data() - plaintext->data());
   opened.json_size = json->size();
   opened.plaintext = std::move(*plaintext);
-  opened.kdf_level = kdf_level_from_params(header->costs.memory_kib, header->costs.passes);
+  opened.kdf_level = kdf_level_from_params(header.costs.memory_kib, header.costs.passes);
   return opened;
+}
+
+Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password) {
+  auto header = read_vault_header(file);
+  if (!header) return fail(std::move(header.error()));
+  auto enc_key = derive_vault_key(*header, password);
+  if (!enc_key) return fail(std::move(enc_key.error()));
+  return open_vault_payload(*header, *enc_key, file.subspan(kVaultHeaderSize));
 }
 
 }  // namespace quorix::crypto

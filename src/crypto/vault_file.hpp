@@ -59,6 +59,23 @@ Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json);
 // plaintext starts with "{", else `VaultCorrupted`. The result points into `plaintext`.
 Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const std::uint8_t> plaintext);
 
+// The slow half of a save: a fresh salt and nonce, and the payload key derived from the password at `costs`.
+// It needs nothing of the vault, so a save can build the plaintext while this runs.
+struct VaultSealing {
+  VaultHeader header;
+  SecretKey enc_key;
+};
+Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const KdfParams& costs);
+
+// A vault file as written: the header, then the sealed payload.
+struct SealedVaultFile {
+  std::array<std::uint8_t, kVaultHeaderSize> header{};
+  std::vector<std::uint8_t> payload;
+
+  std::vector<std::uint8_t> bytes() const;  // the two joined, as the file holds them
+};
+Result<SealedVaultFile> seal_vault_plaintext(const VaultSealing& sealing, std::span<const std::uint8_t> plaintext);
+
 // A whole vault file holding `json`, sealed under `password` at `costs` with a fresh salt, nonce and padding.
 Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> json,
                                                   std::span<const std::uint8_t> password, const KdfParams& costs);
@@ -72,9 +89,16 @@ struct OpenedVaultFile {
   std::span<const std::uint8_t> json() const { return plaintext.span().subspan(json_offset, json_size); }
 };
 
-// Checks the header, derives the key from its salt and costs (refusing costs beyond our limits before any
-// work), opens the payload and finds the JSON in it. A payload that does not open, for a wrong password or
-// damaged bytes alike, is `InvalidPassword`.
+// The payload key of a file with this header: Argon2id at the header's salt and costs (refused before any work
+// when beyond our limits), then the encryption sub-key.
+Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password);
+
+// Opens the payload (the bytes after the header) and finds the JSON in it. A payload that does not open, for a
+// wrong password or damaged bytes alike, is `InvalidPassword`.
+Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
+                                           std::span<const std::uint8_t> payload);
+
+// The three steps above on a whole file held in memory.
 Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password);
 
 }  // namespace quorix::crypto

@@ -1,5 +1,8 @@
 #include "crypto/vault_store.hpp"
 
+#include <functional>
+#include <future>
+
 #include "crypto/atomic_file.hpp"
 #include "crypto/storage_location.hpp"
 
@@ -11,28 +14,58 @@ std::filesystem::path vault_temp_path(const std::filesystem::path& vault_path) {
   return temp;
 }
 
+namespace {
+
+// A save's two slow halves run side by side: the key derivation on this thread, and building the plaintext
+// (encoding and framing the vault) on a helper thread; if no thread can be started, the plaintext is built here
+// afterwards. The vault is only read meanwhile, under the caller's session lock.
+Result<void> seal_and_replace(const std::filesystem::path& path, std::span<const std::uint8_t> password,
+                              const KdfParams& costs, std::function<Result<SecretBytes>()> make_plaintext) {
+  auto pending_plaintext = std::async(std::launch::async | std::launch::deferred, std::move(make_plaintext));
+  auto sealing = derive_vault_sealing(password, costs);
+  auto plaintext = pending_plaintext.get();
+  if (!plaintext) return fail(std::move(plaintext.error()));
+  if (!sealing) return fail(std::move(sealing.error()));
+  auto sealed = seal_vault_plaintext(*sealing, plaintext->span());
+  if (!sealed) return fail(std::move(sealed.error()));
+  return replace_file_atomically(path, vault_temp_path(path), {sealed->header, sealed->payload});
+}
+
+}  // namespace
+
 Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
                              std::span<const std::uint8_t> password, const KdfParams& costs) {
-  auto file = seal_vault_file(json, password, costs);
-  if (!file) return fail(std::move(file.error()));
-  return replace_file_atomically(path, vault_temp_path(path), *file);
+  return seal_and_replace(path, password, costs, [json] { return frame_vault_json(json); });
 }
 
 Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto file = read_whole_file(path);
+  auto file = FileReader::open(path);
   if (!file) return fail(std::move(file.error()));
-  return open_vault_file(*file, password);
+  auto head = file->read_at(0, kVaultHeaderSize);
+  if (!head) return fail(std::move(head.error()));
+  auto header = read_vault_header(*head);
+  if (!header) return fail(std::move(header.error()));
+
+  // The rest of the file is read on a helper thread while the key is derived here.
+  auto pending_payload = std::async(std::launch::async | std::launch::deferred,
+                                    [&file] { return file->read_from(kVaultHeaderSize); });
+  auto enc_key = derive_vault_key(*header, password);
+  auto payload = pending_payload.get();
+  if (!payload) return fail(std::move(payload.error()));
+  if (!enc_key) return fail(std::move(enc_key.error()));
+  return open_vault_payload(*header, *enc_key, *payload);
 }
 
 Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
                         std::uint8_t kdf_level) {
   auto costs = kdf_preset(kdf_level);
   if (!costs) return fail(std::move(costs.error()));
-  std::string json = encode_vault_compact(vault);
-  auto saved = save_vault_json(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
-                               password, *costs);
-  wipe(json);  // the vault's secrets in the clear
-  return saved;
+  return seal_and_replace(path, password, *costs, [&vault]() -> Result<SecretBytes> {
+    std::string json = encode_vault_compact(vault);
+    auto plaintext = frame_vault_json(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+    wipe(json);  // the vault's secrets in the clear
+    return plaintext;
+  });
 }
 
 Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password) {

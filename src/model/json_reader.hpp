@@ -6,8 +6,8 @@
 // byte offset it happened at, and error() gives it as "<message> at line L column C" (line from 1; the column is
 // the number of bytes between the last LF before the offset and the offset).
 //
-// The generic-value reader (json_value_reader.hpp) offers the same functions, so the value codecs are written
-// once as templates over either (see record_codec.hpp for the list a reader offers).
+// The generic-value reader (json_value_reader.hpp) offers the same functions, so the value codecs
+// (value_codecs.hpp) are written once as templates over either.
 #pragma once
 
 #include <cstddef>

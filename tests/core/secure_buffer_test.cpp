@@ -47,6 +47,9 @@ TEST(SecretBytes, EqualityComparesContents) {
   EXPECT_EQ(SecretBytes(test::bytes("pw")), SecretBytes(test::bytes("pw")));
   EXPECT_FALSE(SecretBytes(test::bytes("pw")) == SecretBytes(test::bytes("pW")));
   EXPECT_FALSE(SecretBytes(test::bytes("pw")) == SecretBytes(test::bytes("pw ")));
+  EXPECT_TRUE(SecretBytes().equals({}));
+  EXPECT_TRUE(SecretBytes(test::bytes("pw")).equals(test::bytes("pw")));
+  EXPECT_FALSE(SecretBytes(test::bytes("pw")).equals(test::bytes("p")));
 }
 
 TEST(SecretArray, MoveWipesTheSource) {

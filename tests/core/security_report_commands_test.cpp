@@ -74,5 +74,33 @@ TEST_F(SecurityReportTest, APathThatIsNotUtf8IsShownWithReplacementCharacters) {
       << a.json;
 }
 
+TEST_F(SecurityReportTest, ReportsOnTheVaultFileWithoutThePassword) {
+  create_vault("correct horse");
+  const std::string open_report = answer("verify_security");
+  ASSERT_EQ(answer("lock"), "{\"ok\":null}");
+  const std::string locked_report = answer("verify_security");
+  EXPECT_EQ(locked_report, open_report) << "the same file, with or without an open vault";
+  const auto first_bytes = locked_report.substr(locked_report.find("\"first_bytes_hex\":\"") + 19, 64);
+  EXPECT_EQ(locked_report, expected_report(first_bytes));
+  EXPECT_TRUE(first_bytes.starts_with("5641554c5401" "01" "00")) << "magic, version, reserved byte";
+  EXPECT_TRUE(first_bytes.ends_with("00000100" "03000000")) << "memory cost 65536 and 3 passes";
+  EXPECT_NE(locked_report.find("\"file_size_bytes\":3900,"), std::string::npos);
+
+  // Any save, even one that changes nothing, draws a new salt and nonce.
+  ASSERT_EQ(answer("unlock", password_request("correct horse")), "{\"ok\":{\"ok\":true}}");
+  ASSERT_EQ(answer("update_settings", "{\"request\":{}}"), "{\"ok\":null}");
+  const std::string saved_report = answer("verify_security");
+  const auto saved_first = saved_report.substr(saved_report.find("\"first_bytes_hex\":\"") + 19, 64);
+  EXPECT_EQ(saved_report, expected_report(saved_first));
+  EXPECT_EQ(saved_first.substr(0, 16), first_bytes.substr(0, 16));
+  EXPECT_NE(saved_first.substr(16, 32), first_bytes.substr(16, 32)) << "the salt";
+  EXPECT_EQ(saved_first.substr(48), first_bytes.substr(48));
+
+  fs::remove(vault_path());
+  EXPECT_EQ(answer("verify_security"),
+            "{\"err\":\"Serialization error: No vault file yet. Create and unlock a vault first.\"}")
+      << "also while a vault is open";
+}
+
 }  // namespace
 }  // namespace quorix::commands

@@ -9,13 +9,18 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "commands/command_api.hpp"
 #include "crypto_test_support.hpp"
+#include "model/record_codec.hpp"
 #include "dispatcher_test_support.hpp"
+#include "trace/logger.hpp"
 
 namespace quorix::commands::testing {
 
@@ -37,16 +42,8 @@ class ScopedAppdata {
   std::optional<std::string> saved_;
 };
 
-// The JSON string form of a text, for building arguments and reading answers (the texts used in tests need
-// no escapes beyond the quotation mark and the backslash).
-inline std::string json_text(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
+// The JSON string form of a text, for building arguments.
+inline std::string json_text(std::string_view text) { return json::encode_compact(std::string(text)); }
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,11 +54,47 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The messages of the log lines written while it lives (from any thread), instead of standard output.
+class CapturedTrace {
+ public:
+  CapturedTrace() {
+    previous_ = trace::set_log_sink([this](std::string_view line) {
+      const std::lock_guard hold(mutex_);
+      // "[date][time][target][LEVEL] message\n": keep the message.
+      const auto start = line.find("] ");
+      lines_.emplace_back(line.substr(start + 2, line.size() - start - 3));
+    });
+  }
+  CapturedTrace(const CapturedTrace&) = delete;
+  CapturedTrace& operator=(const CapturedTrace&) = delete;
+  ~CapturedTrace() { trace::set_log_sink(std::move(previous_)); }
+
+  // The messages so far, and forgets them.
+  std::vector<std::string> take() {
+    const std::lock_guard hold(mutex_);
+    return std::exchange(lines_, {});
+  }
+
+ private:
+  trace::LogSink previous_;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 class VaultCommandTest : public ::testing::Test {
  protected:
   test::TempDir root;
   ScopedAppdata appdata{root.path()};
+  CapturedTrace trace;
   std::unique_ptr<Dispatcher> dispatcher = std::make_unique<Dispatcher>(HostActions{});
+
+  // The vault's one argument record: {"request":{"password":…}}.
+  static std::string password_request(std::string_view password) {
+    return "{\"request\":{\"password\":" + json_text(password) + "}}";
+  }
+  void create_vault(std::string_view password) {
+    ASSERT_EQ(answer("create_vault", password_request(password)), "{\"ok\":{\"ok\":true}}");
+  }
 
   Answer run(std::string_view name, std::string args_json = "{}") {
     return testing::call(*dispatcher, name, std::move(args_json));

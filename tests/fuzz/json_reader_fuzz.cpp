@@ -1,11 +1,13 @@
-// Feeds arbitrary bytes to the JSON reader: as a generic value, skipped, and decoded into a record that uses every
-// kind of field. Whatever is accepted must write back to text that reads back the same.
+// Feeds arbitrary bytes to the JSON reader: as a generic value, skipped, decoded into a record that uses every kind
+// of field, as a vault document and as an imported entry. Whatever is accepted must write back to text that reads
+// back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "model/record_codec.hpp"
+#include "model/vault.hpp"
 
 namespace {
 
@@ -72,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(indented.has_value() && *indented == *value);
     auto from_value = json::decode_value<Sample>(*value);
     if (from_value) check(json::decode<Sample>(json::encode_compact(*from_value)).has_value());
+    auto imported = entry_from_value(*value);
+    if (imported) check(entry_from_value(entry_to_value(*imported)) == imported);
   } else {
     check(value.error().message.find(" at line ") != std::string::npos);
   }
@@ -84,6 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto pretty = json::decode<Sample>(json::encode_pretty(*sample));
     check(pretty.has_value() && json::encode_compact(*pretty) == compact);
     check(json::write_compact(json::to_value(*sample)) == json::write_compact(*json::parse(compact)));
+  }
+
+  auto vault = decode_vault(text);
+  if (vault) {
+    const std::string compact = encode_vault_compact(*vault);
+    auto back = decode_vault(compact);
+    check(back.has_value() && *back == *vault && encode_vault_compact(*back) == compact);
+    check(decode_vault(encode_vault_pretty(*vault)) == back);
   }
   return 0;
 }

@@ -1,0 +1,212 @@
+#include "commands/master_password_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "commands/attachment_rekey.hpp"
+#include "commands/password_rules.hpp"
+#include "crypto/attachment_key.hpp"
+#include "crypto/random.hpp"
+#include "crypto/vault_store.hpp"
+#include "vault_command_test_support.hpp"
+
+namespace quorix::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::json_text;
+using testing::read_file;
+using testing::write_file;
+
+constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
+constexpr const char* kNull = "{\"ok\":null}";
+constexpr const char* kTrue = "{\"ok\":true}";
+constexpr const char* kFalse = "{\"ok\":false}";
+constexpr const char* kLocked = "{\"err\":\"Vault is locked\"}";
+constexpr const char* kInvalid = "{\"err\":\"Invalid password\"}";
+
+class MasterPasswordTest : public testing::VaultCommandTest {
+ protected:
+  static std::string change_request(std::string_view current, std::string_view next) {
+    return "{\"request\":{\"current_password\":" + json_text(current) + ",\"new_password\":" + json_text(next) + "}}";
+  }
+  std::string change(std::string_view current, std::string_view next) {
+    return answer("change_master_password", change_request(current, next));
+  }
+  std::string verify(std::string_view password) { return answer("verify_master_password", password_request(password)); }
+};
+
+TEST_F(MasterPasswordTest, VerifyComparesBytesExactly) {
+  EXPECT_EQ(verify("correct horse"), kLocked);
+  create_vault("correct horse");
+  const struct {
+    const char* password;
+    const char* answer;
+  } cases[] = {
+      {"correct horse", kTrue}, {"correct horse ", kFalse}, {"Correct horse", kFalse},
+      {"correct hors", kFalse}, {"", kFalse},
+  };
+  for (const auto& c : cases) EXPECT_EQ(verify(c.password), c.answer) << c.password;
+}
+
+TEST_F(MasterPasswordTest, NewPasswordLengthIsCheckedBeforeAnythingElse) {
+  const std::string too_short = "{\"err\":\"Serialization error: New password must be at least 8 characters\"}";
+  const std::string too_long = "{\"err\":\"Serialization error: Password too long\"}";
+  const struct {
+    std::string next;
+    std::string answer;
+  } cases[] = {
+      {"seven77", too_short},
+      {std::string(513, 'n'), too_long},
+      {"eight888", kLocked},  // the length passes; then there is no vault to change
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", kLocked},
+      {std::string(512, 'n'), kLocked},
+  };
+  for (const auto& c : cases) EXPECT_EQ(change("whatever", c.next), c.answer) << c.next.size();
+  EXPECT_EQ(trace.take(), std::vector<std::string>(std::size(cases),
+                                                   "cmd=change_master_password change password requested"));
+
+  create_vault("correct horse");
+  EXPECT_EQ(change("wrong horse", "seven77"), too_short) << "also with a wrong current password";
+  EXPECT_EQ(change("wrong horse", "new horse!"), kInvalid);
+  EXPECT_EQ(verify("correct horse"), kTrue);
+}
+
+TEST_F(MasterPasswordTest, AChangedPasswordIsTheOnlyOneThatUnlocks) {
+  create_vault("correct horse");
+  const std::string before = read_file(vault_path());
+  EXPECT_EQ(change("correct horse", "correct horse"), kNull);  // the same password: saved again all the same
+  EXPECT_NE(read_file(vault_path()), before);
+  EXPECT_EQ(change("correct horse", "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), kNull);
+  EXPECT_EQ(verify("correct horse"), kFalse);
+  EXPECT_EQ(verify("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"), kTrue);
+  EXPECT_EQ(answer("lock"), kNull);
+  EXPECT_EQ(answer("unlock", password_request("correct horse")), kInvalid);
+  EXPECT_EQ(answer("unlock", password_request("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9")), kOk);
+}
+
+// A vault with three attachments, written the way the attachment commands write them: records in the vault,
+// files sealed under the attachment key of the master password.
+class AttachmentRekeyCommandTest : public MasterPasswordTest {
+ protected:
+  static constexpr const char* kOld = "old master password";
+  static constexpr const char* kNew = "new master password";
+  const std::vector<std::string> contents = {"first attachment", std::string(70000, '\x01'), "third"};
+  std::vector<std::string> ids;
+  std::vector<std::uint8_t> salt;
+  std::optional<crypto::SecretKey> old_key, new_key;  // each derived once: a derivation is the slow part
+
+  void SetUp() override {
+    const auto drawn = crypto::random_array<crypto::kSaltSize>();
+    salt.assign(drawn.begin(), drawn.end());
+    Vault vault;
+    vault.settings.attachment_salt = salt;
+    const Uuid entry = Uuid::generate_v4();
+    fs::create_directories(attachments_dir());
+    old_key = key_for(kOld);
+    new_key = key_for(kNew);
+    for (const std::string& content : contents) {
+      const Uuid id = Uuid::generate_v4();
+      ids.push_back(id.to_string());
+      vault.attachments.push_back(AttachmentMeta{id, entry, "file.txt", content.size(), UtcTime::now()});
+      auto file = seal_attachment(password_bytes(content), old_key->span());
+      ASSERT_TRUE(file.has_value());
+      write_file(attachment_file_path(attachments_dir(), ids.back()),
+                 std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+    }
+    ASSERT_TRUE(crypto::save_vault(vault_path(), vault, password_bytes(kOld), crypto::kNewVaultKdfLevel));
+    ASSERT_EQ(answer("unlock", password_request(kOld)), kOk);
+  }
+
+  fs::path attachments_dir() const { return data_dir() / "attachments"; }
+
+  crypto::SecretKey key_for(std::string_view password) const {
+    return crypto::derive_attachment_key(password_bytes(password), std::span<const std::uint8_t>(salt),
+                                         crypto::kNewVaultKdfLevel)
+        .value();
+  }
+
+  // Whether every attachment opens under `key` with its contents, and no `.new` is left.
+  void expect_attachments_open_with(const crypto::SecretKey& key) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_FALSE(fs::exists(attachment_pending_path(attachments_dir(), ids[i])));
+      auto plain = read_attachment(attachments_dir(), ids[i], key.span());
+      ASSERT_TRUE(plain.has_value()) << i << ": " << plain.error().to_string();
+      EXPECT_EQ(std::string(plain->span().begin(), plain->span().end()), contents[i]);
+    }
+  }
+};
+
+TEST_F(AttachmentRekeyCommandTest, AttachmentsFollowTheNewPassword) {
+  EXPECT_EQ(change(kOld, kNew), kNull);
+  EXPECT_EQ(answer("lock"), kNull);
+  EXPECT_EQ(answer("unlock", password_request(kNew)), kOk);
+  expect_attachments_open_with(*new_key);
+  EXPECT_EQ(read_attachment(attachments_dir(), ids[0], old_key->span()).error(), AppError::vault_corrupted());
+}
+
+TEST_F(AttachmentRekeyCommandTest, AFailedSaveKeepsTheOldPasswordAndTheAttachments) {
+  fs::create_directory(data_dir() / "vault.tmp");  // the save cannot write its temporary file
+  EXPECT_EQ(change(kOld, kNew), "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
+  EXPECT_EQ(verify(kOld), kTrue);
+  EXPECT_EQ(verify(kNew), kFalse);
+  expect_attachments_open_with(*old_key);
+
+  EXPECT_EQ(answer("lock"), kNull);
+  fs::remove(data_dir() / "vault.tmp");
+  EXPECT_EQ(answer("unlock", password_request(kNew)), kInvalid);
+  EXPECT_EQ(answer("unlock", password_request(kOld)), kOk);
+  expect_attachments_open_with(*old_key);
+}
+
+TEST_F(MasterPasswordTest, ResetRemovesTheVaultFileOnlyAndAsksForNothing) {
+  EXPECT_EQ(answer("reset_vault"), kNull);  // nothing open, nothing there
+  create_vault("correct horse");
+  fs::create_directories(data_dir() / "attachments");
+  write_file(data_dir() / "attachments" / "kept.bin", "x");
+  EXPECT_EQ(answer("lock"), kNull);
+  EXPECT_EQ(answer("reset_vault"), kNull);  // nothing open, a file there
+  EXPECT_FALSE(fs::exists(vault_path()));
+  EXPECT_TRUE(fs::exists(data_dir() / "attachments" / "kept.bin"));
+  create_vault("correct horse");
+  trace.take();
+  EXPECT_EQ(answer("reset_vault"), kNull);  // open
+  EXPECT_EQ(trace.take(), std::vector<std::string>{"cmd=lock lock requested"});
+  EXPECT_EQ(answer("is_unlocked"), kFalse);
+  EXPECT_EQ(answer("vault_exists"), kFalse);
+}
+
+TEST_F(MasterPasswordTest, EraseWantsTheMasterPasswordAgain) {
+  EXPECT_EQ(answer("erase_vault", password_request("correct horse")), kLocked);
+  create_vault("correct horse");
+  EXPECT_EQ(answer("lock"), kNull);
+  EXPECT_EQ(answer("erase_vault", password_request("correct horse")), kLocked);
+  EXPECT_TRUE(fs::exists(vault_path())) << "nothing is deleted while locked";
+
+  EXPECT_EQ(answer("unlock", password_request("correct horse")), kOk);
+  fs::create_directories(data_dir() / "attachments");
+  trace.take();
+  EXPECT_EQ(answer("erase_vault", password_request("correct horse ")), kInvalid);
+  EXPECT_EQ(answer("is_unlocked"), kTrue);
+  EXPECT_TRUE(fs::exists(vault_path()));
+  EXPECT_EQ(answer("erase_vault", password_request("correct horse")), kNull);
+  EXPECT_EQ(answer("is_unlocked"), kFalse);
+  EXPECT_EQ(answer("vault_exists"), kFalse);
+  EXPECT_TRUE(fs::is_directory(data_dir() / "attachments"));
+  EXPECT_TRUE(trace.take().empty()) << "erase writes no trace line";
+}
+
+TEST_F(MasterPasswordTest, AFailedDeletionIsReportedAfterTheSessionHasEnded) {
+  create_vault("correct horse");
+  // A vault path that is a non-empty folder cannot be unlinked.
+  fs::remove(vault_path());
+  fs::create_directories(vault_path() / "inside");
+  EXPECT_EQ(answer("erase_vault", password_request("correct horse")),
+            "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
+  EXPECT_EQ(answer("is_unlocked"), kFalse);
+  EXPECT_TRUE(fs::exists(vault_path()));
+}
+
+}  // namespace
+}  // namespace quorix::commands
