@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "commands/command_api.hpp"
-#include "commands/command_registry.hpp"
 #include "crypto/kdf.hpp"
 #include "crypto/storage_location.hpp"
 #include "crypto/vault_store.hpp"
@@ -77,19 +76,6 @@ Vault large_vault() {
   return vault;
 }
 
-// Opens vault.bin into the session as unlocking does.
-Result<void> open_vault_file(commands::CommandContext& context) {
-  auto loaded = crypto::load_vault(crypto::resolve_vault_path().value(), password_bytes());
-  if (!loaded) return fail(loaded.error());
-  auto guard = context.lock_session();
-  if (!guard) return fail(guard.error());
-  guard->replace(crypto::Session{std::move(loaded->vault), crypto::SecretBytes::from_text(kPassword),
-                                 loaded->kdf_level});
-  return {};
-}
-
-const commands::CommandEntry kOpenVaultFile[] = {{"open_vault_file", commands::command<open_vault_file>}};
-
 commands::Answer call(commands::Dispatcher& dispatcher, std::string_view command, std::string args) {
   std::promise<commands::Answer> answered;
   auto answer = answered.get_future();
@@ -112,8 +98,8 @@ commands::Dispatcher& opened() {
                             crypto::kNewVaultKdfLevel)) {
       std::abort();
     }
-    auto d = std::make_unique<commands::Dispatcher>(commands::HostActions{}, kOpenVaultFile);
-    if (!call(*d, "open_vault_file", "{}").ok) std::abort();
+    auto d = std::make_unique<commands::Dispatcher>(commands::HostActions{});
+    if (!call(*d, "unlock", "{\"request\":{\"password\":\"" + std::string(kPassword) + "\"}}").ok) std::abort();
     return d;
   }();
   return *dispatcher;

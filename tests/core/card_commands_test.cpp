@@ -1,4 +1,4 @@
-// The card commands through the dispatcher: field checks and stored forms, masked numbers in the list, updates
+// The card commands through the command driver: field checks and stored forms, masked numbers in the list, updates
 // that change nothing when a field is refused, and deleting into the trash.
 #include "commands/card_commands.hpp"
 
@@ -55,15 +55,15 @@ TEST_F(CardCommandsTest, AddCardChecksNameNumberAndSecurityCodeInThatOrder) {
   for (const auto& [json, answer] : refused) EXPECT_EQ(call("add_card", request(json)), answer) << json;
   EXPECT_TRUE(stored().cards.empty());
 
-  commands::Dispatcher locked{commands::HostActions{}};
-  EXPECT_EQ(call_on(locked, "add_card", request(R"({"name":"  "})")), serialization_error("Name is required"));
-  EXPECT_EQ(call_on(locked, "add_card", request(R"({"name":"c"})")), R"({"err":"Vault is locked"})");
+  ASSERT_EQ(call("lock"), R"({"ok":null})");
+  EXPECT_EQ(call("add_card", request(R"({"name":"  "})")), serialization_error("Name is required"));
+  EXPECT_EQ(call("add_card", request(R"({"name":"c"})")), R"({"err":"Vault is locked"})");
   const std::string id = quoted(Uuid::generate_v4());
-  EXPECT_EQ(call_on(locked, "update_card", request("{\"id\":" + id + R"(,"name":""})")),
+  EXPECT_EQ(call("update_card", request("{\"id\":" + id + R"(,"name":""})")),
             R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "delete_card", request("{\"id\":" + id + "}")), R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "get_card", "{\"id\":" + id + "}"), R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "list_cards"), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("delete_card", request("{\"id\":" + id + "}")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("get_card", "{\"id\":" + id + "}"), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("list_cards"), R"({"err":"Vault is locked"})");
 }
 
 TEST_F(CardCommandsTest, AddCardStoresTheCheckedForms) {

@@ -66,14 +66,18 @@ TEST(DispatcherTest, AppVersionIgnoresItsArguments) {
   }
 }
 
+// A command declared without a body yet; every real command has one once its work has landed.
+const CommandEntry kNotReady[] = {{"not_ready", unavailable<IdArgument>}};
+
 TEST(DispatcherTest, CommandWithoutBodyDecodesThenSaysSo) {
-  Dispatcher dispatcher{HostActions{}};
-  const Answer answer = call(dispatcher, "list_entries", "{\"anything\":true}");
+  Dispatcher dispatcher{HostActions{}, kNotReady};
+  const Answer answer =
+      call(dispatcher, "not_ready", "{\"anything\":true,\"id\":\"00000000-0000-0000-0000-000000000000\"}");
   EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.json, "\"Not implemented: command list_entries is not available yet\"");
+  EXPECT_EQ(answer.json, "\"Not implemented: command not_ready is not available yet\"");
   // A faulty argument is still reported first.
-  EXPECT_EQ(call(dispatcher, "get_entry", "{}").json,
-            "\"invalid args `id` for command `get_entry`: command get_entry missing required key id\"");
+  EXPECT_EQ(call(dispatcher, "not_ready", "{}").json,
+            "\"invalid args `id` for command `not_ready`: command not_ready missing required key id\"");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The login-entry commands through the dispatcher: answers and error texts, what reaches the vault file, the
+// The login-entry commands through the command driver: answers and error texts, what reaches the vault file, the
 // history and its bound, the trash, attachment files, positions, and failed saves.
 #include "commands/entry_commands.hpp"
 
@@ -137,23 +137,23 @@ TEST_F(EntryCommandsTest, AddEntryTakesThePositionAfterTheLargest) {
 }
 
 TEST_F(EntryCommandsTest, WithoutAnOpenVaultChecksStillAnswerFirst) {
-  commands::Dispatcher locked{commands::HostActions{}};
+  ASSERT_EQ(call("lock"), R"({"ok":null})");
   take_trace();
-  EXPECT_EQ(call_on(locked, "add_entry", request(R"({"title":"  "})")), serialization_error("Title cannot be empty"));
+  EXPECT_EQ(call("add_entry", request(R"({"title":"  "})")), serialization_error("Title cannot be empty"));
   EXPECT_EQ(take_trace(), std::vector<std::string>{});
-  EXPECT_EQ(call_on(locked, "add_entry", request(R"({"title":"ok"})")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("add_entry", request(R"({"title":"ok"})")), R"({"err":"Vault is locked"})");
   EXPECT_EQ(take_trace(), std::vector<std::string>{"cmd=add_entry add entry"});
-  EXPECT_EQ(call_on(locked, "list_entries"), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("list_entries"), R"({"err":"Vault is locked"})");
   EXPECT_EQ(take_trace(), std::vector<std::string>{"cmd=list_entries list entries"});
   const Uuid id = Uuid::generate_v4();
   for (std::string_view command : {"get_entry", "touch_entry_used"}) {
-    EXPECT_EQ(call_on(locked, command, id_argument(id)), R"({"err":"Vault is locked"})") << command;
+    EXPECT_EQ(call(command, id_argument(id)), R"({"err":"Vault is locked"})") << command;
   }
-  EXPECT_EQ(call_on(locked, "update_entry", request("{\"id\":" + quoted(id) + "}")), R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "delete_entry", request("{\"id\":" + quoted(id) + "}")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("update_entry", request("{\"id\":" + quoted(id) + "}")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("delete_entry", request("{\"id\":" + quoted(id) + "}")), R"({"err":"Vault is locked"})");
   EXPECT_EQ(take_trace(), (std::vector<std::string>{"cmd=update_entry id=" + id.to_string() + " update entry",
                                                      "cmd=delete_entry id=" + id.to_string() + " delete entry"}));
-  EXPECT_EQ(call_on(locked, "reorder_entries", request(R"({"ordered_ids":[]})")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("reorder_entries", request(R"({"ordered_ids":[]})")), R"({"err":"Vault is locked"})");
 }
 
 TEST_F(EntryCommandsTest, ListEntriesAnswersEveryEntryWithoutItsPassword) {

@@ -1,4 +1,4 @@
-// The folder commands and the icon list through the dispatcher: names and their checks, positions and order,
+// The folder commands and the icon list through the command driver: names and their checks, positions and order,
 // deleting into the trash with the folder's items unfiled.
 #include "commands/folder_commands.hpp"
 
@@ -112,18 +112,18 @@ TEST_F(FolderCommandsTest, AddFolderTakesThePositionAfterTheLargest) {
 }
 
 TEST_F(FolderCommandsTest, WithoutAnOpenVaultOnlyTheNameChecksAndTheIconListAnswer) {
-  commands::Dispatcher locked{commands::HostActions{}};
-  EXPECT_EQ(call_on(locked, "add_folder", request(R"({"name":"  "})")),
+  ASSERT_EQ(call("lock"), R"({"ok":null})");
+  EXPECT_EQ(call("add_folder", request(R"({"name":"  "})")),
             serialization_error("Folder name cannot be empty"));
-  EXPECT_EQ(call_on(locked, "add_folder", request(R"({"name":"ok"})")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("add_folder", request(R"({"name":"ok"})")), R"({"err":"Vault is locked"})");
   const std::string id = quoted(Uuid::generate_v4());
   // update_folder checks its name only once the vault is open.
-  EXPECT_EQ(call_on(locked, "update_folder", request("{\"id\":" + id + R"(,"name":""})")),
+  EXPECT_EQ(call("update_folder", request("{\"id\":" + id + R"(,"name":""})")),
             R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "delete_folder", request("{\"id\":" + id + "}")), R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "reorder_folders", request(R"({"ordered_ids":[]})")), R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "list_folders"), R"({"err":"Vault is locked"})");
-  EXPECT_EQ(call_on(locked, "list_available_icons"), "{\"ok\":" + std::string(kIconList) + "}");
+  EXPECT_EQ(call("delete_folder", request("{\"id\":" + id + "}")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("reorder_folders", request(R"({"ordered_ids":[]})")), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("list_folders"), R"({"err":"Vault is locked"})");
+  EXPECT_EQ(call("list_available_icons"), "{\"ok\":" + std::string(kIconList) + "}");
 }
 
 TEST_F(FolderCommandsTest, TheIconListNeedsNoVaultFile) {

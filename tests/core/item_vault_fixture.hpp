@@ -1,8 +1,8 @@
-// A vault to run the item commands against, through the dispatcher as the page calls them.
+// A vault to run the item commands against, through the command driver as the page's calls arrive.
 //
-// Each test file shares one data folder and one dispatcher. A test starts from a vault it prepares (written to
-// vault.bin at the lowest key-derivation level, so that the many saves of a test run stay quick) and opens it as
-// unlocking would; what a command saved is read back from the file.
+// Each test file shares one data folder and one driver process. A test starts from a vault it prepares, written
+// to vault.bin at the lowest key-derivation level (so that the many saves of a test run stay quick) and opened
+// with `unlock`; what a command saved is read back from the file.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,22 +11,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <memory>
-#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "commands/command_api.hpp"
-#include "commands/command_registry.hpp"
+#include "config/app_identity.hpp"
+#include "core/driver_process.hpp"
 #include "crypto/storage_location.hpp"
 #include "crypto/vault_store.hpp"
 #include "model/record_codec.hpp"
-#include "config/app_identity.hpp"
 #include "model/vault.hpp"
-#include "trace/logger.hpp"
 
 namespace quorix::test_support {
 
@@ -35,23 +32,6 @@ inline constexpr std::string_view kTestPassword = "correct horse battery staple"
 inline std::span<const std::uint8_t> password_bytes() {
   return {reinterpret_cast<const std::uint8_t*>(kTestPassword.data()), kTestPassword.size()};
 }
-
-// Opens vault.bin into the session the way unlocking does: the file's vault, the password, the file's level.
-inline Result<void> open_vault_file(commands::CommandContext& context) {
-  auto path = crypto::resolve_vault_path();
-  if (!path) return fail(path.error());
-  auto loaded = crypto::load_vault(*path, password_bytes());
-  if (!loaded) return fail(loaded.error());
-  auto guard = context.lock_session();
-  if (!guard) return fail(guard.error());
-  guard->replace(crypto::Session{std::move(loaded->vault), crypto::SecretBytes::from_text(kTestPassword),
-                                 loaded->kdf_level});
-  return {};
-}
-
-inline const commands::CommandEntry kOpenVaultFile[] = {
-    {"open_vault_file", commands::command<open_vault_file>},
-};
 
 // A time that no command would write, to tell stored times from new ones.
 inline UtcTime fixed_time(std::int64_t seconds = 1'700'000'000) { return UtcTime{seconds, 0}; }
@@ -93,17 +73,13 @@ class ItemVaultTest : public ::testing::Test {
                   ("quorix-items-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_suite()->name());
     std::filesystem::remove_all(data_root());
+    // This process writes and reads vault.bin itself, in the same data folder as the driver.
     ::setenv("APPDATA", data_root().c_str(), 1);
-    trace::set_log_sink([](std::string_view line) {
-      std::lock_guard hold(trace_mutex());
-      trace_lines().emplace_back(line);
-    });
-    dispatcher() = std::make_unique<commands::Dispatcher>(commands::HostActions{}, kOpenVaultFile);
+    driver() = std::make_unique<DriverProcess>(data_root());
   }
 
   static void TearDownTestSuite() {
-    dispatcher().reset();
-    trace::set_log_sink({});
+    driver().reset();
     std::filesystem::permissions(data_root(), std::filesystem::perms::owner_all);
     std::filesystem::remove_all(data_root());
   }
@@ -111,37 +87,18 @@ class ItemVaultTest : public ::testing::Test {
   // Starts the test from `vault`, written to the file and opened.
   void open(const Vault& vault) {
     ASSERT_TRUE(crypto::save_vault(crypto::resolve_vault_path().value(), vault, password_bytes(), 0));
-    ASSERT_EQ(call("open_vault_file"), "{\"ok\":null}");
+    ASSERT_EQ(call("unlock", "{\"request\":{\"password\":\"" + std::string(kTestPassword) + "\"}}"),
+              "{\"ok\":{\"ok\":true}}");
     take_trace();
   }
 
-  // The trace lines written since the last look, without their time stamps.
-  static std::vector<std::string> take_trace() {
-    std::lock_guard hold(trace_mutex());
-    std::vector<std::string> lines;
-    for (const std::string& line : trace_lines()) {
-      const auto message = line.find("] ");
-      lines.push_back(line.substr(message == std::string::npos ? 0 : message + 2));
-      if (!lines.back().empty() && lines.back().back() == '\n') lines.back().pop_back();
-    }
-    trace_lines().clear();
-    return lines;
-  }
+  // The trace lines the driver wrote since the last look, without their time stamps.
+  static std::vector<std::string> take_trace() { return driver()->take_trace(); }
 
   void SetUp() override { open(Vault{}); }
 
   // One call as the page makes it; the answer as the command driver writes it: {"ok":<JSON>} or {"err":"<text>"}.
-  static std::string call(std::string_view command, std::string args = "{}") {
-    return call_on(*dispatcher(), command, std::move(args));
-  }
-
-  static std::string call_on(commands::Dispatcher& on, std::string_view command, std::string args = "{}") {
-    std::promise<commands::Answer> answered;
-    auto answer = answered.get_future();
-    on.dispatch(command, std::move(args), [&](commands::Answer a) { answered.set_value(std::move(a)); });
-    const commands::Answer a = answer.get();
-    return (a.ok ? "{\"ok\":" : "{\"err\":") + a.json + "}";
-  }
+  static std::string call(std::string_view command, std::string args = "{}") { return driver()->call(command, args); }
 
   // The JSON of a successful answer; fails the test on an error.
   static std::string ok(std::string_view command, std::string args = "{}") {
@@ -182,7 +139,7 @@ class ItemVaultTest : public ::testing::Test {
   static std::filesystem::path data_dir() { return data_root() / config::kAppIdentifier; }
   static std::filesystem::path attachments_dir() { return data_dir() / crypto::kAttachmentsDirName; }
 
-  // Makes every save fail until the returned guard ends: the data folder is made read-only, and since that does
+  // Makes every save fail while it lives: the data folder is made read-only, and since that does
   // not stop a process with administrator rights, a folder is also put where the save's temporary file goes.
   struct SaveBlock {
     SaveBlock() {
@@ -198,20 +155,12 @@ class ItemVaultTest : public ::testing::Test {
   };
 
  private:
-  static std::vector<std::string>& trace_lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static std::mutex& trace_mutex() {
-    static std::mutex mutex;
-    return mutex;
-  }
   static std::filesystem::path& data_root() {
     static std::filesystem::path root;
     return root;
   }
-  static std::unique_ptr<commands::Dispatcher>& dispatcher() {
-    static std::unique_ptr<commands::Dispatcher> instance;
+  static std::unique_ptr<DriverProcess>& driver() {
+    static std::unique_ptr<DriverProcess> instance;
     return instance;
   }
 };
