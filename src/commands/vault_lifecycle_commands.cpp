@@ -42,6 +42,18 @@ std::mutex& creation_mutex() {
   return mutex;
 }
 
+// Puts a new session in place of whatever was open. Should the holder be poisoned, the new session is wiped at
+// once: its vault is on disk (or was read from it), but no command could reach it.
+Result<OkResponse> install_session(CommandContext& context, crypto::Session session) {
+  auto guard = context.lock_session();
+  if (!guard) {
+    crypto::drop_session(session);
+    return fail(std::move(guard.error()));
+  }
+  guard->replace(std::move(session));
+  return OkResponse{.ok = true};
+}
+
 }  // namespace
 
 Result<bool> cmd_vault_exists(CommandContext&) {
@@ -75,13 +87,7 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
     crypto::drop_session(session);
     return fail(std::move(saved.error()));
   }
-  auto guard = context.lock_session();
-  if (!guard) {
-    crypto::drop_session(session);
-    return fail(std::move(guard.error()));
-  }
-  guard->replace(std::move(session));
-  return OkResponse{.ok = true};
+  return install_session(context, std::move(session));
 }
 
 Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
@@ -98,13 +104,7 @@ Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
   if (!loaded) return fail(std::move(loaded.error()));
   crypto::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
                           loaded->kdf_level};
-  auto guard = context.lock_session();
-  if (!guard) {
-    crypto::drop_session(session);
-    return fail(std::move(guard.error()));
-  }
-  guard->replace(std::move(session));
-  return OkResponse{.ok = true};
+  return install_session(context, std::move(session));
 }
 
 Result<void> cmd_lock(CommandContext& context) {

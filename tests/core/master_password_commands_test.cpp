@@ -15,16 +15,11 @@ namespace quorix::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing::answers;
 using testing::json_text;
 using testing::read_file;
 using testing::write_file;
 
-constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
-constexpr const char* kNull = "{\"ok\":null}";
-constexpr const char* kTrue = "{\"ok\":true}";
-constexpr const char* kFalse = "{\"ok\":false}";
-constexpr const char* kLocked = "{\"err\":\"Vault is locked\"}";
-constexpr const char* kInvalid = "{\"err\":\"Invalid password\"}";
 
 class MasterPasswordTest : public testing::VaultCommandTest {
  protected:

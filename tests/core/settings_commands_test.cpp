@@ -10,9 +10,9 @@ namespace quorix::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing::answers;
 using testing::read_file;
 
-constexpr const char* kNull = "{\"ok\":null}";
 
 // The four bounded numbers, in the settings answer's own words.
 std::string numbers(std::uint64_t lock, std::uint64_t clipboard, std::uint64_t reveal, unsigned blur) {

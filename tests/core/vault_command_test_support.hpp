@@ -54,6 +54,16 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Answers as the command driver writes them, for the tables of cases.
+namespace answers {
+inline constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";  // OkResponse
+inline constexpr const char* kNull = "{\"ok\":null}";
+inline constexpr const char* kTrue = "{\"ok\":true}";
+inline constexpr const char* kFalse = "{\"ok\":false}";
+inline constexpr const char* kLocked = "{\"err\":\"Vault is locked\"}";
+inline constexpr const char* kInvalid = "{\"err\":\"Invalid password\"}";
+}  // namespace answers
+
 // The messages of the log lines written while it lives (from any thread), instead of standard output.
 class CapturedTrace {
  public:

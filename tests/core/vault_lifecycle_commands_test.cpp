@@ -15,12 +15,10 @@ namespace quorix::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing::answers;
 using testing::read_file;
 using testing::write_file;
 
-constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
-constexpr const char* kNull = "{\"ok\":null}";
-constexpr const char* kLocked = "{\"err\":\"Vault is locked\"}";
 
 std::uint32_t u32_at(const std::string& bytes, std::size_t offset) {
   std::uint32_t v = 0;

@@ -13,14 +13,10 @@ namespace quorix::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace testing::answers;
 using testing::json_text;
 using testing::read_file;
 
-constexpr const char* kNull = "{\"ok\":null}";
-constexpr const char* kTrue = "{\"ok\":true}";
-constexpr const char* kFalse = "{\"ok\":false}";
-constexpr const char* kLocked = "{\"err\":\"Vault is locked\"}";
-constexpr const char* kInvalid = "{\"err\":\"Invalid password\"}";
 constexpr const char* kTooShort = "{\"err\":\"Serialization error: Password to reveal must be at least 6 characters\"}";
 constexpr const char* kMismatch = "{\"err\":\"Serialization error: Passwords do not match\"}";
 constexpr const char* kCurrentRequired = "{\"err\":\"Serialization error: Current password is required to change it\"}";
