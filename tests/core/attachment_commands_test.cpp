@@ -156,6 +156,30 @@ TEST_F(AttachmentCommandsTest, AFailedSaveKeepsRecordsAndFilesInStep) {
   EXPECT_EQ(list().find("b.txt"), std::string::npos);
 }
 
+TEST_F(AttachmentCommandsTest, EveryAttachmentStillReadsAfterTheMasterPasswordChanges) {
+  const std::string contents[] = {"first file", std::string(100000, '\x07'), "third"};
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < std::size(contents); ++i) {
+    ids.push_back(ok_text(add(source("file" + std::to_string(i), contents[i]))));
+    ASSERT_EQ(ids.back().size(), 36u);
+  }
+  const std::string old_file = testing::read_file(attachment_file(ids[0]));
+
+  EXPECT_EQ(answer("change_master_password", R"({"request":{"current_password":)" +
+                                                 json_text(testing::kTestPassword) +
+                                                 R"(,"new_password":"a brand new passphrase"}})"),
+            R"({"ok":null})");
+  EXPECT_NE(testing::read_file(attachment_file(ids[0])), old_file);  // sealed again under the new key
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(decode_base64(ok_text(get(ids[i]))), contents[i]);
+
+  // And from the file, in a new session opened with the new password.
+  EXPECT_EQ(answer("lock"), R"({"ok":null})");
+  EXPECT_EQ(answer("unlock", R"({"request":{"password":"a brand new passphrase"}})"), R"({"ok":{"ok":true}})");
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(decode_base64(ok_text(get(ids[i]))), contents[i]);
+  for (const auto& file : fs::directory_iterator(data_dir() / "attachments"))
+    EXPECT_EQ(file.path().extension(), ".bin") << file.path();
+}
+
 TEST_F(AttachmentCommandsTest, EveryCommandNeedsTheOpenVault) {
   auto locked = std::make_unique<Dispatcher>(HostActions{});
   const std::string entry = testing::kTestEntryId.to_string();
