@@ -71,6 +71,7 @@ TEST_F(AttachmentCommandsTest, AFileOfExactly25MiBRoundTripsByteForByte) {
 TEST_F(AttachmentCommandsTest, RefusalsAreClearAndNeverHoldUpOtherCommands) {
   const fs::path fifo = root.path() / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string vault_before = testing::read_file(vault_path());
   const std::pair<fs::path, std::string> cases[] = {
       {source("too big", std::string(kAttachmentMaxBytes + 1, 'x')),
        R"x({"err":"Serialization error: File too large (max 25 MB)"})x"},
@@ -89,12 +90,13 @@ TEST_F(AttachmentCommandsTest, RefusalsAreClearAndNeverHoldUpOtherCommands) {
   }
   // Nothing was written for any of them, and the vault was never saved.
   EXPECT_FALSE(fs::exists(data_dir() / "attachments") && !fs::is_empty(data_dir() / "attachments"));
-  EXPECT_FALSE(fs::exists(vault_path()));
+  EXPECT_EQ(testing::read_file(vault_path()), vault_before);
 }
 
 TEST_F(AttachmentCommandsTest, AnUnknownEntryIsRefusedAndLeavesNoSalt) {
+  const std::string vault_before = testing::read_file(vault_path());
   EXPECT_EQ(add(source("a.txt", "abc"), Uuid::generate_v4()), R"({"err":"Item not found"})");
-  EXPECT_FALSE(fs::exists(vault_path()));
+  EXPECT_EQ(testing::read_file(vault_path()), vault_before);
   // The next save writes the vault as it was: still without an attachment salt.
   EXPECT_EQ(answer("delete_attachment", R"({"id":")" + Uuid::generate_v4().to_string() + "\"}"), R"({"ok":null})");
   EXPECT_FALSE(saved_vault().settings.attachment_salt);

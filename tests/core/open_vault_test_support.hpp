@@ -1,12 +1,12 @@
-// A dispatcher whose vault is already open: one login entry, the cheapest key-derivation level, no file yet. It
-// spares the item-command tests a full vault creation for each case.
+// A dispatcher with an open vault: one login entry, written at the cheapest key-derivation level (so the many saves
+// of a test stay quick) and opened with `unlock`.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <future>
 
-#include "commands/command_registry.hpp"
+#include "crypto/storage_location.hpp"
+#include "crypto/vault_store.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands::testing {
@@ -14,28 +14,19 @@ namespace quorix::commands::testing {
 inline constexpr std::string_view kTestPassword = "correct horse battery staple";
 inline const Uuid kTestEntryId = Uuid::parse("6f1c0c1e-9a3b-4d2e-8f00-0123456789ab").value();
 
-// Opens a session in place of unlock: the vault holds the one entry above.
-inline Answer open_test_vault(CommandContext& context, const CommandArguments&) {
-  auto guard = context.lock_session();
-  if (!guard) return error_answer(guard.error());
-  crypto::Session session;
-  Entry entry;
-  entry.id = kTestEntryId;
-  entry.title = "Mail";
-  entry.created_at = entry.updated_at = UtcTime::now();
-  session.vault.entries.push_back(std::move(entry));
-  session.master_password = crypto::SecretBytes::from_text(kTestPassword);
-  session.kdf_level = 0;
-  guard->replace(std::move(session));
-  return Answer{true, "null"};
-}
-
-inline constexpr std::array kOpenVaultCommands = {CommandEntry{"test_open_vault", &open_test_vault}};
-
 class OpenVaultTest : public VaultCommandTest {
  protected:
-  OpenVaultTest() { dispatcher = std::make_unique<Dispatcher>(HostActions{}, kOpenVaultCommands); }
-  void SetUp() override { ASSERT_EQ(answer("test_open_vault"), R"({"ok":null})"); }
+  void SetUp() override {
+    Vault vault;
+    Entry entry;
+    entry.id = kTestEntryId;
+    entry.title = "Mail";
+    entry.created_at = entry.updated_at = UtcTime::now();
+    vault.entries.push_back(std::move(entry));
+    ASSERT_TRUE(crypto::save_vault(crypto::resolve_vault_path().value(), vault, test::bytes(kTestPassword), 0));
+    ASSERT_EQ(answer("unlock", R"({"request":{"password":")" + std::string(kTestPassword) + "\"}}"),
+              R"({"ok":{"ok":true}})");
+  }
 
   // Like answer(), but a call that has not answered within `limit` fails the test instead of hanging it.
   std::string answer_within(std::chrono::seconds limit, std::string_view name, std::string args_json) {
