@@ -1,6 +1,5 @@
 #include "commands/card_commands.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "commands/card_number.hpp"
@@ -60,9 +59,7 @@ Result<CardListResponse> cmd_list_cards(CommandContext& context) {
 
 Result<std::optional<Card>> cmd_get_card(CommandContext& context, Uuid id) {
   return context.read_vault([&](const crypto::Session& session) -> Result<std::optional<Card>> {
-    const Card* card = find_item(session.vault.cards, id);
-    if (!card) return std::nullopt;
-    return *card;
+    return item_copy(session.vault.cards, id);
   });
 }
 
@@ -136,13 +133,8 @@ Result<void> cmd_update_card(CommandContext& context, UpdateCardRequest request)
 
 Result<void> cmd_delete_card(CommandContext& context, DeleteCardRequest request) {
   return context.change_vault([&](crypto::Session& session) -> Result<void> {
-    Vault& vault = session.vault;
-    const auto it = std::ranges::find(vault.cards, request.id, &Card::id);
     // An unknown id is no error; the vault is saved all the same.
-    if (it == vault.cards.end()) return {};
-    json::Value data = card_to_value(*it);
-    vault.cards.erase(it);
-    move_to_trash(vault, TrashItemType::Card, std::move(data));
+    delete_into_trash(session.vault, session.vault.cards, request.id, TrashItemType::Card, card_to_value);
     return {};
   });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/entry_attachment_files.hpp"
+#include "commands/entry_list_answer.hpp"
 #include "commands/entry_rules.hpp"
 #include "commands/item_lookup.hpp"
 #include "commands/item_position.hpp"
@@ -43,26 +44,17 @@ Result<void> check_password(const std::optional<std::string>& password) {
 
 }  // namespace
 
-Result<EntryListResponse> cmd_list_entries(CommandContext& context) {
+Result<EncodedAnswer> cmd_list_entries(CommandContext& context) {
   trace::trace_command("list_entries", "list entries");
-  return context.read_vault([](const crypto::Session& session) -> Result<EntryListResponse> {
-    const std::vector<Entry>& entries = session.vault.entries;
-    EntryListResponse response;
-    response.entries.reserve(entries.size());
-    for (const Entry& entry : entries) {
-      // The list never carries passwords; get_entry does, for one entry at a time.
-      response.entries.push_back(entry);
-      response.entries.back().password.reset();
-    }
-    return response;
+  return context.read_vault([](const crypto::Session& session) -> Result<EncodedAnswer> {
+    // The list never carries passwords; get_entry does, for one entry at a time.
+    return EncodedAnswer{encode_entry_list(session.vault.entries)};
   });
 }
 
 Result<std::optional<Entry>> cmd_get_entry(CommandContext& context, Uuid id) {
   return context.read_vault([&](const crypto::Session& session) -> Result<std::optional<Entry>> {
-    const Entry* entry = find_item(session.vault.entries, id);
-    if (!entry) return std::nullopt;
-    return *entry;
+    return item_copy(session.vault.entries, id);
   });
 }
 
@@ -130,14 +122,10 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
   // The ids of the deleted entry's attachments; nothing when no entry has the id.
   auto removed = context.change_vault([&](crypto::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
     Vault& vault = session.vault;
-    const auto it = std::ranges::find(vault.entries, request.id, &Entry::id);
     // An unknown id is no error; the vault is saved all the same.
-    if (it == vault.entries.end()) return std::nullopt;
-    json::Value data = entry_to_value(*it);
-    vault.entries.erase(it);
-    std::vector<Uuid> attachment_ids = take_entry_attachments(vault, request.id);
-    move_to_trash(vault, TrashItemType::Entry, std::move(data));
-    return attachment_ids;
+    if (!has_item(vault.entries, request.id)) return std::nullopt;
+    delete_into_trash(vault, vault.entries, request.id, TrashItemType::Entry, entry_to_value);
+    return take_entry_attachments(vault, request.id);
   });
   if (!removed) return fail(removed.error());
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/command_context.hpp"
+#include "commands/encoded_answer.hpp"
 #include "commands/entry_requests.hpp"
 #include "commands/request_fields.hpp"
 #include "model/entry.hpp"
@@ -20,7 +21,7 @@ struct EntryListResponse {
   }
 };
 
-Result<EntryListResponse> cmd_list_entries(CommandContext& context);
+Result<EncodedAnswer> cmd_list_entries(CommandContext& context);  // an EntryListResponse
 Result<std::optional<Entry>> cmd_get_entry(CommandContext& context, Uuid id);
 Result<Uuid> cmd_add_entry(CommandContext& context, AddEntryRequest request);
 Result<void> cmd_update_entry(CommandContext& context, UpdateEntryRequest request);

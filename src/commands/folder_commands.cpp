@@ -1,6 +1,7 @@
 #include "commands/folder_commands.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "commands/folder_rules.hpp"
@@ -92,13 +93,10 @@ Result<void> cmd_update_folder(CommandContext& context, UpdateFolderRequest requ
 Result<void> cmd_delete_folder(CommandContext& context, DeleteFolderRequest request) {
   return context.change_vault([&](crypto::Session& session) -> Result<void> {
     Vault& vault = session.vault;
-    const auto it = std::ranges::find(vault.folders, request.id, &Folder::id);
     // An unknown id is no error; the vault is saved all the same.
-    if (it == vault.folders.end()) return {};
-    json::Value data = folder_to_value(*it);
+    if (!has_item(vault.folders, request.id)) return {};
     // The others keep their positions; gaps are harmless since only the order counts.
-    vault.folders.erase(it);
-    move_to_trash(vault, TrashItemType::Folder, std::move(data));
+    delete_into_trash(vault, vault.folders, request.id, TrashItemType::Folder, folder_to_value);
     detach_from_folder(vault.entries, request.id);
     detach_from_folder(vault.text_files, request.id);
     detach_from_folder(vault.cards, request.id);

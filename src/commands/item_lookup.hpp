@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "model/uuid.hpp"
@@ -26,6 +27,14 @@ const Item* find_item(const std::vector<Item>& items, const Uuid& id) {
 template <class Item>
 bool has_item(const std::vector<Item>& items, const Uuid& id) {
   return find_item(items, id) != nullptr;
+}
+
+// A copy of the item with `id`, or nothing: what the getters answer.
+template <class Item>
+std::optional<Item> item_copy(const std::vector<Item>& items, const Uuid& id) {
+  const Item* item = find_item(items, id);
+  if (!item) return std::nullopt;
+  return *item;
 }
 
 // The index of the first item of each id, for commands that look many ids up in one list (reordering): one pass

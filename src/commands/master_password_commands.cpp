@@ -1,12 +1,11 @@
 #include "commands/master_password_commands.hpp"
 
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "commands/attachment_rekey.hpp"

@@ -160,7 +160,7 @@ TEST_F(EntryCommandsTest, ListEntriesAnswersEveryEntryWithoutItsPassword) {
   EXPECT_EQ(call("list_entries"), R"({"ok":{"entries":[]}})");
 
   Vault vault;
-  vault.entries.push_back(make_entry("first", 9));
+  vault.entries.push_back(make_entry("first \"quoted\" \\ line\nbreak \u00fc\x01", 9));
   vault.entries.push_back(make_entry("second", 1));
   vault.entries[1].tags = {"t"};
   vault.entries[1].custom_fields = {CustomField{"pin", "1234", true}};
