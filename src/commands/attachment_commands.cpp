@@ -5,6 +5,7 @@
 #include "commands/attachment_files.hpp"
 #include "commands/attachment_rekey.hpp"
 #include "commands/base64.hpp"
+#include "commands/item_lookup.hpp"
 #include "crypto/attachment_key.hpp"
 #include "crypto/random.hpp"
 #include "crypto/storage_location.hpp"
@@ -33,8 +34,7 @@ std::vector<AttachmentMeta> attachment_list(const Vault& vault, const Uuid& entr
 }
 
 Result<std::string> attachment_base64(const crypto::Session& session, const Uuid& id) {
-  const auto& attachments = session.vault.attachments;
-  if (std::ranges::find(attachments, id, &AttachmentMeta::id) == attachments.end()) return fail(AppError::not_found());
+  if (!has_item(session.vault.attachments, id)) return fail(AppError::not_found());
   auto key = crypto::derive_attachment_key(session);
   if (!key) return fail(std::move(key.error()));
   auto dir = crypto::resolve_attachments_dir();
@@ -48,8 +48,7 @@ Result<std::string> attachment_base64(const crypto::Session& session, const Uuid
 Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequest& request,
                                VaultRollback<Vault>& rollback) {
   Vault& vault = session.vault;
-  if (std::ranges::find(vault.entries, request.entry_id, &Entry::id) == vault.entries.end())
-    return fail(AppError::not_found());
+  if (!has_item(vault.entries, request.entry_id)) return fail(AppError::not_found());
   ensure_attachment_salt(vault);
   auto key = crypto::derive_attachment_key(session);
   if (!key) return fail(std::move(key.error()));

@@ -4,15 +4,12 @@
 
 #include "commands/backup_code_rules.hpp"
 #include "commands/card_rules.hpp"
+#include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
 #include "commands/trash.hpp"
 
 namespace quorix::commands {
 namespace {
-
-auto find_list(auto& vault, const Uuid& id) {
-  return std::ranges::find(vault.backup_code_entries, id, &BackupCodeEntry::id);
-}
 
 // Stored codes start unused.
 Result<std::vector<BackupCode>> checked_unused_codes(std::span<const std::string> requested) {
@@ -47,9 +44,7 @@ BackupCodeEntryListResponse backup_code_entry_list(const Vault& vault) {
 }
 
 std::optional<BackupCodeEntry> backup_code_entry_of(const Vault& vault, const Uuid& id) {
-  const auto list = find_list(vault, id);
-  if (list == vault.backup_code_entries.end()) return std::nullopt;
-  return *list;
+  return item_copy(vault.backup_code_entries, id);
 }
 
 Uuid add_backup_code_entry_to(Vault& vault, CheckedBackupCodeList list, const AddBackupCodeEntryRequest& request) {
@@ -61,8 +56,8 @@ Uuid add_backup_code_entry_to(Vault& vault, CheckedBackupCodeList list, const Ad
 }
 
 Result<void> update_backup_code_entry_in(Vault& vault, const UpdateBackupCodeEntryRequest& request) {
-  const auto list = find_list(vault, request.id);
-  if (list == vault.backup_code_entries.end()) return fail(AppError::not_found());
+  BackupCodeEntry* list = find_item(vault.backup_code_entries, request.id);
+  if (!list) return fail(AppError::not_found());
   std::optional<std::string> name;
   if (request.name) {
     auto checked = checked_card_name(*request.name, "Name cannot be empty");
@@ -84,8 +79,8 @@ Result<void> update_backup_code_entry_in(Vault& vault, const UpdateBackupCodeEnt
 }
 
 Result<void> mark_backup_code_used_in(Vault& vault, const MarkBackupCodeUsedRequest& request) {
-  const auto list = find_list(vault, request.id);
-  if (list == vault.backup_code_entries.end()) return fail(AppError::not_found());
+  BackupCodeEntry* list = find_item(vault.backup_code_entries, request.id);
+  if (!list) return fail(AppError::not_found());
   if (request.index.value >= list->codes.size())
     return fail(AppError::serialization("Invalid backup code index"));
   list->codes[static_cast<std::size_t>(request.index.value)].used = true;

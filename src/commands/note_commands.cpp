@@ -1,18 +1,11 @@
 #include "commands/note_commands.hpp"
 
-#include <algorithm>
-
 #include "commands/entry_rules.hpp"
+#include "commands/item_lookup.hpp"
 #include "commands/text_note_rules.hpp"
 #include "commands/trash.hpp"
 
 namespace quorix::commands {
-namespace {
-
-auto find_note(auto& vault, const Uuid& id) { return std::ranges::find(vault.text_files, id, &TextFile::id); }
-
-}  // namespace
-
 Result<CheckedNewNote> checked_new_note(const AddTextFileRequest& request) {
   // Titles follow the entry-title rule: trimmed, 1 to 256 bytes.
   auto title = checked_entry_title(request.title);
@@ -25,16 +18,13 @@ Result<CheckedNewNote> checked_new_note(const AddTextFileRequest& request) {
 TextFileListResponse text_file_list(const Vault& vault) { return TextFileListResponse{vault.text_files}; }
 
 std::optional<TextFile> text_file_of(const Vault& vault, const Uuid& id) {
-  const auto note = find_note(vault, id);
-  if (note == vault.text_files.end()) return std::nullopt;
-  return *note;
+  return item_copy(vault.text_files, id);
 }
 
 Uuid add_text_file_to(Vault& vault, CheckedNewNote note, const AddTextFileRequest& request) {
   // A folder that does not exist (any more) leaves the note outside every folder rather than failing the add.
   std::optional<Uuid> folder;
-  if (request.folder_id && std::ranges::find(vault.folders, *request.folder_id, &Folder::id) != vault.folders.end())
-    folder = request.folder_id;
+  if (request.folder_id && has_item(vault.folders, *request.folder_id)) folder = request.folder_id;
   const UtcTime now = UtcTime::now();
   vault.text_files.push_back(TextFile{Uuid::generate_v4(), folder, std::move(note.title),
                                       request.content.value_or(""), note_format(request.format),
@@ -43,8 +33,8 @@ Uuid add_text_file_to(Vault& vault, CheckedNewNote note, const AddTextFileReques
 }
 
 Result<void> update_text_file_in(Vault& vault, const UpdateTextFileRequest& request) {
-  const auto note = find_note(vault, request.id);
-  if (note == vault.text_files.end()) return fail(AppError::not_found());
+  TextFile* note = find_item(vault.text_files, request.id);
+  if (!note) return fail(AppError::not_found());
   std::optional<std::string> title;
   if (request.title) {
     auto checked = checked_entry_title(*request.title);

@@ -1,19 +1,12 @@
 #include "commands/totp_commands.hpp"
 
-#include <algorithm>
-
+#include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
 #include "commands/totp_code.hpp"
 #include "commands/totp_entry_rules.hpp"
 #include "commands/trash.hpp"
 
 namespace quorix::commands {
-namespace {
-
-auto find_entry(auto& vault, const Uuid& id) { return std::ranges::find(vault.totp_entries, id, &TotpEntry::id); }
-
-}  // namespace
-
 TotpEntryListResponse totp_entry_list(const Vault& vault) {
   TotpEntryListResponse list;
   list.totp_entries.reserve(vault.totp_entries.size());
@@ -24,8 +17,8 @@ TotpEntryListResponse totp_entry_list(const Vault& vault) {
 }
 
 Result<TotpCodeResponse> totp_code_of(const Vault& vault, const Uuid& id, std::int64_t unix_seconds) {
-  const auto entry = find_entry(vault, id);
-  if (entry == vault.totp_entries.end()) return fail(AppError::not_found());
+  const TotpEntry* entry = find_item(vault.totp_entries, id);
+  if (!entry) return fail(AppError::not_found());
   auto code = totp_code_for_entry(entry->secret, entry->issuer, entry->name, unix_seconds);
   if (!code) return fail(std::move(code.error()));
   return TotpCodeResponse{std::move(code->code), code->seconds_remaining};
@@ -42,8 +35,8 @@ Result<Uuid> add_totp_entry_to(Vault& vault, const AddTotpEntryRequest& request)
 }
 
 Result<void> update_totp_entry_in(Vault& vault, const UpdateTotpEntryRequest& request) {
-  const auto entry = find_entry(vault, request.id);
-  if (entry == vault.totp_entries.end()) return fail(AppError::not_found());
+  TotpEntry* entry = find_item(vault.totp_entries, request.id);
+  if (!entry) return fail(AppError::not_found());
   auto changes = checked_totp_changes(request.name, request.secret, request.issuer);
   if (!changes) return fail(std::move(changes.error()));
   if (changes->name) entry->name = std::move(*changes->name);
