@@ -11,7 +11,7 @@ apt_packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   # core libraries
-  libsodium-dev liboath-dev libasio-dev
+  libsodium-dev liboath-dev libasio-dev libidn2-dev libunistring-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev oathtool
   # fuzzing: clang 16 is the first that builds the core (std::expected) with libFuzzer

@@ -7,7 +7,9 @@
 #include <array>
 
 #include "commands/app_commands.hpp"
+#include "commands/attachment_commands.hpp"
 #include "commands/authenticator_requests.hpp"
+#include "commands/backup_code_commands.hpp"
 #include "commands/card_commands.hpp"
 #include "commands/card_requests.hpp"
 #include "commands/entry_commands.hpp"
@@ -16,9 +18,11 @@
 #include "commands/folder_commands.hpp"
 #include "commands/generator_commands.hpp"
 #include "commands/master_password_commands.hpp"
+#include "commands/note_commands.hpp"
 #include "commands/note_requests.hpp"
 #include "commands/security_report_commands.hpp"
 #include "commands/settings_commands.hpp"
+#include "commands/totp_commands.hpp"
 #include "commands/vault_lifecycle_commands.hpp"
 #include "commands/vault_requests.hpp"
 #include "commands/view_password_commands.hpp"
@@ -75,32 +79,32 @@ constexpr std::array kPoolCommands = std::to_array<CommandEntry>({
     {"delete_card", command<cmd_delete_card, Request<DeleteCardRequest>>},
 
     // Authenticator entries.
-    {"list_totp_entries", unavailable<>},
-    {"get_totp_code", unavailable<IdArgument>},
-    {"add_totp_entry", unavailable<Request<AddTotpEntryRequest>>},
-    {"update_totp_entry", unavailable<Request<UpdateTotpEntryRequest>>},
-    {"delete_totp_entry", unavailable<Request<DeleteTotpEntryRequest>>},
+    {"list_totp_entries", command<cmd_list_totp_entries>},
+    {"get_totp_code", command<cmd_get_totp_code, IdArgument>},
+    {"add_totp_entry", command<cmd_add_totp_entry, Request<AddTotpEntryRequest>>},
+    {"update_totp_entry", command<cmd_update_totp_entry, Request<UpdateTotpEntryRequest>>},
+    {"delete_totp_entry", command<cmd_delete_totp_entry, Request<DeleteTotpEntryRequest>>},
 
     // Backup-code lists.
-    {"list_backup_code_entries", unavailable<>},
-    {"get_backup_code_entry", unavailable<IdArgument>},
-    {"add_backup_code_entry", unavailable<Request<AddBackupCodeEntryRequest>>},
-    {"update_backup_code_entry", unavailable<Request<UpdateBackupCodeEntryRequest>>},
-    {"delete_backup_code_entry", unavailable<Request<DeleteBackupCodeEntryRequest>>},
-    {"mark_backup_code_used", unavailable<Request<MarkBackupCodeUsedRequest>>},
+    {"list_backup_code_entries", command<cmd_list_backup_code_entries>},
+    {"get_backup_code_entry", command<cmd_get_backup_code_entry, IdArgument>},
+    {"add_backup_code_entry", command<cmd_add_backup_code_entry, Request<AddBackupCodeEntryRequest>>},
+    {"update_backup_code_entry", command<cmd_update_backup_code_entry, Request<UpdateBackupCodeEntryRequest>>},
+    {"delete_backup_code_entry", command<cmd_delete_backup_code_entry, Request<DeleteBackupCodeEntryRequest>>},
+    {"mark_backup_code_used", command<cmd_mark_backup_code_used, Request<MarkBackupCodeUsedRequest>>},
 
     // Text notes.
-    {"list_text_files", unavailable<>},
-    {"get_text_file", unavailable<IdArgument>},
-    {"add_text_file", unavailable<Request<AddTextFileRequest>>},
-    {"update_text_file", unavailable<Request<UpdateTextFileRequest>>},
-    {"delete_text_file", unavailable<Request<DeleteTextFileRequest>>},
+    {"list_text_files", command<cmd_list_text_files>},
+    {"get_text_file", command<cmd_get_text_file, IdArgument>},
+    {"add_text_file", command<cmd_add_text_file, Request<AddTextFileRequest>>},
+    {"update_text_file", command<cmd_update_text_file, Request<UpdateTextFileRequest>>},
+    {"delete_text_file", command<cmd_delete_text_file, Request<DeleteTextFileRequest>>},
 
     // Attachments.
-    {"list_attachments", unavailable<Request<ListAttachmentsRequest>>},
-    {"get_attachment", unavailable<IdArgument>},
-    {"add_attachment", unavailable<Request<AddAttachmentRequest>>},
-    {"delete_attachment", unavailable<IdArgument>},
+    {"list_attachments", command<cmd_list_attachments, Request<ListAttachmentsRequest>>},
+    {"get_attachment", command<cmd_get_attachment, IdArgument>},
+    {"add_attachment", command<cmd_add_attachment, Request<AddAttachmentRequest>>},
+    {"delete_attachment", command<cmd_delete_attachment, IdArgument>},
 });
 
 static_assert(kPoolCommands.size() == 59, "61 commands, less the two that run on the host's thread");

@@ -1,0 +1,38 @@
+// The attachment files beside the vault as the attachment commands use them: reading the file the user picked,
+// storing a sealed copy and removing one. Naming, sealing and the reading rule across a change of master
+// password live in attachment_rekey.hpp.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "crypto/secure_buffer.hpp"
+#include "model/app_error.hpp"
+
+namespace quorix::commands {
+
+inline constexpr std::uint64_t kAttachmentMaxBytes = 25ull * 1024 * 1024;
+
+// The name shown for a picked file: its last path component; "file" when that is "..", when there is none (a
+// root) or when it is not UTF-8.
+std::string attachment_display_name(std::string_view path);
+
+// The picked file's bytes. The path is opened once and never blocks (a pipe or device is refused, not waited
+// on); only a regular file is read, and no more than the limit plus one byte. Refusals: the system's text,
+// "File too large (max 25 MB)", "File is empty" — all `Serialization`.
+Result<crypto::SecretBytes> read_attachment_source(const std::string& path);
+
+// Writes a sealed attachment (from seal_attachment) as `<id>.bin` in `dir`: first to `<id>.tmp` (mode 0600),
+// flushed, then renamed into place, so an attachment file is never seen half-written. `id_text` is the
+// canonical text of a parsed id, never text taken from a request.
+Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
+                                   std::span<const std::uint8_t> sealed_file);
+
+// Removes the attachment's file, and a re-encrypted copy left over from an interrupted change of master
+// password; a missing file or any other failure is ignored.
+void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept;
+
+}  // namespace quorix::commands

@@ -1,0 +1,70 @@
+// The file work of the attachment commands at the 25 MiB limit, without the two Argon2id runs (key and save) that
+// each add also makes: reading the picked file, sealing and storing it (add_attachment), and opening and
+// Base64-encoding it (get_attachment). Also one authenticator code, which the page asks for once a second.
+//
+//   build/release/tests/attachment_files_bench
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "commands/attachment_files.hpp"
+#include "commands/attachment_rekey.hpp"
+#include "commands/base64.hpp"
+#include "commands/totp_code.hpp"
+#include "crypto/random.hpp"
+
+namespace {
+
+using namespace quorix;
+using namespace quorix::commands;
+namespace fs = std::filesystem;
+
+const fs::path& bench_dir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / "quorix-attachment-bench";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    std::ofstream(d / "source.bin", std::ios::binary) << std::string(kAttachmentMaxBytes, 'a');
+    return d;
+  }();
+  return dir;
+}
+
+const auto kKey = crypto::random_array<crypto::kKeySize>();
+constexpr std::string_view kId = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
+
+void BM_AddAttachmentFileWork(benchmark::State& state) {
+  const std::string source = (bench_dir() / "source.bin").string();
+  for (auto _ : state) {
+    auto bytes = read_attachment_source(source);
+    auto sealed = seal_attachment(bytes->span(), kKey);
+    auto stored = store_attachment_file(bench_dir(), kId, *sealed);
+    benchmark::DoNotOptimize(stored);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kAttachmentMaxBytes));
+}
+BENCHMARK(BM_AddAttachmentFileWork)->Unit(benchmark::kMillisecond);
+
+void BM_GetAttachmentFileWork(benchmark::State& state) {
+  auto bytes = read_attachment_source((bench_dir() / "source.bin").string());
+  (void)store_attachment_file(bench_dir(), kId, *seal_attachment(bytes->span(), kKey));
+  for (auto _ : state) {
+    auto plain = read_attachment(bench_dir(), kId, kKey);
+    std::string text = base64_encode(plain->span());
+    benchmark::DoNotOptimize(text);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kAttachmentMaxBytes));
+}
+BENCHMARK(BM_GetAttachmentFileWork)->Unit(benchmark::kMillisecond);
+
+void BM_TotpCodeOfAStoredEntry(benchmark::State& state) {
+  const std::string secret = "JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP";
+  const std::optional<std::string> issuer = "Example";
+  std::int64_t t = 1'700'000'000;
+  for (auto _ : state) benchmark::DoNotOptimize(totp_code_for_entry(secret, issuer, "alice", t++));
+}
+BENCHMARK(BM_TotpCodeOfAStoredEntry)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
