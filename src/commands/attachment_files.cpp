@@ -1,39 +1,15 @@
 #include "commands/attachment_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <span>
 #include <system_error>
-#include <vector>
 
 #include "commands/attachment_rekey.hpp"
 #include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
-#include "crypto/storage_location.hpp"
+#include "crypto/bounded_file_read.hpp"
 
 namespace quorix::commands {
-namespace {
-
-AppError os_error(int code) { return crypto::map_io_error(std::error_code(code, std::system_category())); }
-
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 std::string attachment_display_name(std::string_view path) {
   // Components as the path rules give them: repeated and trailing separators and "." parts do not count.
@@ -50,34 +26,15 @@ std::string attachment_display_name(std::string_view path) {
 }
 
 Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
-  // Non-blocking, so that opening a FIFO with no writer returns at once instead of holding the session lock.
-  OpenFile fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) return fail(os_error(errno));
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return fail(os_error(errno));
-  if (S_ISDIR(info.st_mode)) return fail(os_error(EISDIR));
-  if (!S_ISREG(info.st_mode)) return fail(AppError::serialization("not a regular file"));
-
-  // The file may change after fstat: its size only sizes the buffer, and reading stops one byte past the limit.
-  constexpr std::size_t kReadLimit = kAttachmentMaxBytes + 1;
+  auto file = crypto::open_regular_file(path);
+  if (!file) return fail(std::move(file.error()));
+  // The file may change after it was opened: its size only sizes the buffer, and reading stops one byte past the
+  // limit.
   crypto::SecretBytes bytes;
-  const auto stated_size = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0));
-  bytes.reserve(std::min<std::size_t>(stated_size, kAttachmentMaxBytes) + 1);
-  std::vector<std::uint8_t> chunk(65536);
-  Result<void> outcome;
-  while (bytes.size() < kReadLimit) {
-    const std::size_t want = std::min(chunk.size(), kReadLimit - bytes.size());
-    const ssize_t got = ::read(fd.get(), chunk.data(), want);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      outcome = fail(os_error(errno));
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
-  }
-  crypto::wipe(chunk);
-  if (!outcome) return fail(std::move(outcome.error()));
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file->stated_size, kAttachmentMaxBytes)) + 1);
+  auto read = crypto::read_at_most(file->fd, kAttachmentMaxBytes + 1,
+                                   [&bytes](std::span<const std::uint8_t> piece) { bytes.append(piece); });
+  if (!read) return fail(std::move(read.error()));
   if (bytes.size() > kAttachmentMaxBytes) return fail(AppError::serialization("File too large (max 25 MB)"));
   if (bytes.empty()) return fail(AppError::serialization("File is empty"));
   return bytes;

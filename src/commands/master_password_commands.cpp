@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "commands/attachment_rekey.hpp"
@@ -23,7 +22,7 @@ namespace {
 Result<void> delete_vault_file(const std::filesystem::path& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return {};
-  if (::unlink(path.c_str()) != 0) return fail(crypto::map_io_error(std::error_code(errno, std::system_category())));
+  if (::unlink(path.c_str()) != 0) return fail(crypto::os_error(errno));
   return {};
 }
 

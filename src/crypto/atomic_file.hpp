@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <initializer_list>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "crypto/unique_fd.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {
@@ -19,11 +21,10 @@ class FileReader {
   // A failure is `Serialization` with the system's text, as for every read below.
   static Result<FileReader> open(const std::filesystem::path& path);
 
-  FileReader(FileReader&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileReader(FileReader&&) noexcept = default;
   FileReader(const FileReader&) = delete;
   FileReader& operator=(const FileReader&) = delete;
   FileReader& operator=(FileReader&&) = delete;
-  ~FileReader();
 
   // Up to `count` bytes from `offset`: fewer only where the file ends.
   Result<std::vector<std::uint8_t>> read_at(std::uint64_t offset, std::size_t count) const;
@@ -31,9 +32,9 @@ class FileReader {
   Result<std::vector<std::uint8_t>> read_from(std::uint64_t offset) const;
 
  private:
-  explicit FileReader(int fd) : fd_(fd) {}
+  explicit FileReader(UniqueFd fd) : fd_(std::move(fd)) {}
   Result<std::size_t> read_into(std::uint64_t offset, std::span<std::uint8_t> out) const;
-  int fd_;
+  UniqueFd fd_;
 };
 
 // The whole file; a failure is `Serialization` with the system's text.

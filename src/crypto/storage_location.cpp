@@ -32,6 +32,8 @@ AppError map_io_error(const std::error_code& error) {
   return AppError::serialization(error.message() + " (os error " + std::to_string(error.value()) + ")");
 }
 
+AppError os_error(int code) { return map_io_error(std::error_code(code, std::system_category())); }
+
 AppError map_json_error(json::DecodeError error) { return json::to_app_error(std::move(error)); }
 
 Result<void> create_private_dir(const fs::path& dir) {
@@ -43,7 +45,7 @@ Result<void> create_private_dir(const fs::path& dir) {
   if (::mkdir(dir.c_str(), 0700) == 0) return {};
   const int err = errno;
   if (err == EEXIST && fs::is_directory(dir, ec)) return {};
-  return fail(map_io_error(std::error_code(err, std::system_category())));
+  return fail(os_error(err));
 }
 
 Result<fs::path> resolve_data_dir() {

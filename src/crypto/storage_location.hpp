@@ -31,6 +31,8 @@ bool vault_file_present(const std::filesystem::path& path) noexcept;
 
 // `Serialization` with the system's text for the error, e.g. "Permission denied (os error 13)".
 AppError map_io_error(const std::error_code& error);
+// The same for an `errno` value.
+AppError os_error(int code);
 
 // `Serialization` with the JSON reader's complete message (it ends with the line and column).
 AppError map_json_error(json::DecodeError error);
