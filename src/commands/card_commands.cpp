@@ -80,10 +80,10 @@ Result<Uuid> cmd_add_card(CommandContext& context, AddCardRequest request) {
     if (request.folder_id && has_item(vault.folders, *request.folder_id)) card.folder_id = request.folder_id;
     card.name = std::move(*name);
     card.cardholder_name = optional_text(request.cardholder_name);
-    card.number = std::move(number->value_or(std::nullopt));
+    card.number = std::move(*number).value_or(std::nullopt);
     card.expiry_month = valid_expiry_month(request.expiry_month);
     card.expiry_year = request.expiry_year;
-    card.cvv = std::move(cvv->value_or(std::nullopt));
+    card.cvv = std::move(*cvv).value_or(std::nullopt);
     card.brand = optional_text(request.brand);
     card.notes = optional_text(request.notes);
     card.icon = sanitize_icon(request.icon);

@@ -35,10 +35,10 @@ void write_listed_entry(json::Writer& writer, const Entry& entry) {
 // identifiers and times. An entry needing more (many escapes) only makes the buffer grow as usual.
 std::size_t expected_size(const std::vector<Entry>& entries) {
   constexpr std::size_t kFixedPart = 400;
+  const auto size_of = [](const std::optional<std::string>& text) { return text ? text->size() : 0; };
   std::size_t size = 16;
   for (const Entry& e : entries) {
-    size += kFixedPart + e.title.size() + e.username.value_or("").size() + e.url.value_or("").size() +
-            e.notes.value_or("").size() + e.icon.value_or("").size();
+    size += kFixedPart + e.title.size() + size_of(e.username) + size_of(e.url) + size_of(e.notes) + size_of(e.icon);
     for (const std::string& tag : e.tags) size += tag.size() + 3;
     for (const CustomField& f : e.custom_fields) size += f.name.size() + f.value.size() + 40;
   }
