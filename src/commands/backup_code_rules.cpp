@@ -1,6 +1,6 @@
 #include "commands/backup_code_rules.hpp"
 
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 
 namespace quorix::commands {
 

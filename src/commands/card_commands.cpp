@@ -7,7 +7,7 @@
 #include "commands/item_append.hpp"
 #include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 #include "commands/trash.hpp"
 #include "model/icons.hpp"
 

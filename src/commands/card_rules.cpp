@@ -1,7 +1,7 @@
 #include "commands/card_rules.hpp"
 
 #include "commands/card_number.hpp"
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 
 namespace quorix::commands {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/entry_attachment_files.hpp"
+#include "commands/attachment_files.hpp"
 #include "commands/entry_list_answer.hpp"
 #include "commands/entry_rules.hpp"
 #include "commands/item_append.hpp"
@@ -132,7 +132,9 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
   // Files go only once the saved vault no longer names them: after a failed save the entry and its attachments
   // are still there, and so must their files be.
   if (*removed) {
-    if (auto dir = crypto::resolve_attachments_dir()) remove_entry_attachment_files(*dir, **removed);
+    if (auto dir = crypto::resolve_attachments_dir()) {
+      for (const Uuid& id : **removed) remove_attachment_files(*dir, id.to_string());
+    }
   }
   return {};
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -8,7 +8,7 @@
 #include "commands/card_rules.hpp"
 #include "commands/otpauth_link.hpp"
 #include "commands/totp_code.hpp"
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -1,8 +1,8 @@
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 
 #include <gtest/gtest.h>
 
-namespace quorix::commands {
+namespace quorix {
 namespace {
 
 struct TrimCase {
@@ -39,4 +39,4 @@ TEST(TrimmedOrAbsent, GivesNothingForBlankTexts) {
 }
 
 }  // namespace
-}  // namespace quorix::commands
+}  // namespace quorix

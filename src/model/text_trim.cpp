@@ -1,8 +1,8 @@
-#include "commands/text_trim.hpp"
+#include "model/text_trim.hpp"
 
 #include <array>
 
-namespace quorix::commands {
+namespace quorix {
 namespace {
 
 // Every White_Space character in its UTF-8 form. Matching whole encodings keeps bytes of other characters
@@ -49,4 +49,4 @@ std::optional<std::string> trimmed_or_absent(std::string_view text) {
   return std::string(trimmed);
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix
