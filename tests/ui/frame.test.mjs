@@ -298,7 +298,7 @@ describe('host bridge', () => {
   test('a failure reaches the caller as its text; only a leading "Error:" is dropped for display', async (t) => {
     await with_page(t, { core: true }, async ({ page }) => {
       const seen = await page.evaluate(async () => {
-        const core = await import('/src/command_client.js');
+        const core = await import('/src/frame/command_client.js');
         const out = {};
         try { await core.unlock('whatever'); } catch (e) { out.unlock = [e instanceof Error, e.message]; }
         try { await core.get_entry('00000000-0000-4000-8000-000000000000'); } catch (e) { out.locked = e.message; }
@@ -319,7 +319,7 @@ describe('host bridge', () => {
   test('the client leaves absent fields out and sends folder_id only when it is an id', async (t) => {
     await with_page(t, {}, async ({ page, invocations }) => {
       await page.evaluate(async () => {
-        const core = await import('/src/command_client.js');
+        const core = await import('/src/frame/command_client.js');
         const quiet = (p) => p.catch(() => {});
         await quiet(core.add_entry({ title: 't', username: undefined, folder_id: 'notes' }));
         await quiet(core.add_entry({ title: 't', folder_id: '0f8fad5b-d9cb-469f-a165-70867728950e' }));
@@ -356,9 +356,9 @@ describe('vault text is shown as text', () => {
     await with_page(t, { core: true, prepare }, async ({ page }) => {
       await wait_for_screen(page, 'vault-screen');
       const seen = await page.evaluate(async (titles) => {
-        const core = await import('/src/command_client.js');
-        const { el } = await import('/src/dom.js');
-        const { show_toast } = await import('/src/toast.js');
+        const core = await import('/src/frame/command_client.js');
+        const { el } = await import('/src/frame/dom.js');
+        const { show_toast } = await import('/src/frame/toast.js');
         for (const title of titles) await core.add_entry({ title });
         const { entries } = await core.list_entries();
         const list = document.getElementById('entry-list');
@@ -380,7 +380,7 @@ describe('vault text is shown as text', () => {
   test('escape_html keeps a text whole inside quoted attributes and element content', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       const seen = await page.evaluate(async (titles) => {
-        const { escape_html } = await import('/src/text.js');
+        const { escape_html } = await import('/src/frame/text.js');
         const holder = document.createElement('template');
         return titles.map((title) => {
           holder.innerHTML = `<a title="${escape_html(title)}" data-x='${escape_html(title)}'>${escape_html(title)}</a>`;
@@ -390,7 +390,7 @@ describe('vault text is shown as text', () => {
       }, HOSTILE);
       assert.deepEqual(seen, HOSTILE.map((title) => [1, title, title, title]));
       assert.deepEqual(await page.evaluate(async () => {
-        const { escape_html } = await import('/src/text.js');
+        const { escape_html } = await import('/src/frame/text.js');
         return [escape_html(undefined), escape_html(null), escape_html('')];
       }), ['', '', '']);
     });
@@ -399,7 +399,7 @@ describe('vault text is shown as text', () => {
   test('the element helper refuses handler attributes', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       const message = await page.evaluate(async () => {
-        const { el } = await import('/src/dom.js');
+        const { el } = await import('/src/frame/dom.js');
         try { el('div', { onclick: 'globalThis.__pwned = 4' }); return 'built'; } catch (e) { return e.message; }
       });
       assert.match(message, /Refusing to set onclick/);

@@ -110,7 +110,7 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
 
 // Serves index.html and the style sheet from ui/, and the unbundled modules under src/ and
 // i18n/. The page's script is the given bundle; without one it is the unbundled modules, so a
-// test can reach the very module instances the page runs on (import('/src/state.js')).
+// test can reach the very module instances the page runs on (import('/src/frame/state.js')).
 export async function start_server(bundle_file = null) {
   let script = bundle_file;
   if (!script) {
@@ -126,7 +126,7 @@ export async function start_server(bundle_file = null) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = files.get(url.pathname);
-    if (!file && /^\/(src|i18n)\/[\w.-]+\.(js|json)$/.test(url.pathname)) {
+    if (!file && /^\/(src|i18n)\/(\w+\/)*[\w.-]+\.(js|json)$/.test(url.pathname)) {
       file = path.join(root, 'ui', url.pathname);
     }
     if (!file || !fs.existsSync(file)) {

@@ -68,7 +68,7 @@ describe('onboarding and setup', () => {
         .dispatchEvent(new Event('submit', { cancelable: true })));
       const shown = await text_of(page, 'setup-error');
       const core_text = await page.evaluate(async () => {
-        const core = await import('/src/command_client.js');
+        const core = await import('/src/frame/command_client.js');
         return core.create_vault('Abc-123').then(() => 'created', (e) => e.message);
       });
       assert.equal(shown, 'Password must be at least 8 characters');
@@ -175,7 +175,7 @@ describe('unlocking and locking', () => {
       await page.waitForFunction(() => document.activeElement?.id === 'relock-password');
       assert.equal(await core.call('is_unlocked'), false);
 
-      await page.evaluate(async () => (await import('/src/screens.js')).show_unlock_screen());
+      await page.evaluate(async () => (await import('/src/frame/screens.js')).show_unlock_screen());
       await page.fill('#master-password', 'half-typed');
       await emit(page, 'tray://lock');
       await page.waitForFunction(() => document.getElementById('master-password').value === '');
@@ -210,7 +210,7 @@ describe('unlocking and locking', () => {
       await wait_for_screen(page, 'vault-screen');
       await page.evaluate(() => {
         globalThis.__quorixTest.record.hold_dialogs = true;
-        import('/src/file_dialogs.js').then((d) => d.choose_file_to_open({ title: 'Pick', multiple: false, filters: [] }));
+        import('/src/frame/file_dialogs.js').then((d) => d.choose_file_to_open({ title: 'Pick', multiple: false, filters: [] }));
       });
       await page.waitForFunction(() => globalThis.__quorixTest.record.dialogs.length === 1);
       await emit(page, 'window://focus-changed', false);
@@ -250,7 +250,7 @@ describe('clipboard clearing', () => {
     await with_page(t, { core: true, clock: true, prepare }, async ({ page }) => {
       await wait_for_screen(page, 'vault-screen');
       await pause_clock(page);
-      const copy = (text) => page.evaluate(async (v) => (await import('/src/clipboard.js')).copy_to_clipboard(v), text);
+      const copy = (text) => page.evaluate(async (v) => (await import('/src/shared/clipboard.js')).copy_to_clipboard(v), text);
       assert.equal(await copy('first-secret'), true);
       assert.equal(await text_of(page, 'toast-container'), 'Copied!');
       await page.clock.runFor(4_000);
@@ -267,7 +267,7 @@ describe('clipboard clearing', () => {
   test('a lock and a close request each carry out a pending clear first', async (t) => {
     await with_page(t, { core: true, prepare: create() }, async ({ page, core, invocations }) => {
       await wait_for_screen(page, 'vault-screen');
-      const copy = (text) => page.evaluate(async (v) => (await import('/src/clipboard.js')).copy_to_clipboard(v, false), text);
+      const copy = (text) => page.evaluate(async (v) => (await import('/src/shared/clipboard.js')).copy_to_clipboard(v, false), text);
       await copy('secret');
       await page.click('#lock-btn');
       await page.waitForFunction(() => !document.getElementById('lock-overlay').classList.contains('hidden'));
@@ -294,12 +294,12 @@ describe('the reveal gate', () => {
       await wait_for_screen(page, 'vault-screen');
       await pause_clock(page);
       const gate = (label) => page.evaluate(async (l) => {
-        const { require_reveal_password } = await import('/src/reveal_gate.js');
+        const { require_reveal_password } = await import('/src/shared/reveal_gate.js');
         globalThis.__ran ??= [];
         require_reveal_password(() => globalThis.__ran.push(l));
         return [...globalThis.__ran];
       }, label);
-      const verified = () => page.evaluate(async () => (await import('/src/reveal_gate.js')).reveal_password_verified());
+      const verified = () => page.evaluate(async () => (await import('/src/shared/reveal_gate.js')).reveal_password_verified());
 
       assert.deepEqual(await gate('first'), []);
       assert.equal(await is_hidden(page, 'reveal-prompt-modal'), false);
@@ -310,7 +310,7 @@ describe('the reveal gate', () => {
       await page.clock.runFor(2 * 60_000);
       assert.deepEqual(await gate('31 minutes on'), ['first', 'at once', '29 minutes on']);
       await verified();
-      await page.evaluate(async () => (await import('/src/locking.js')).lock_front_end());
+      await page.evaluate(async () => (await import('/src/way_in/locking.js')).lock_front_end());
       assert.deepEqual(await gate('after a lock'), ['first', 'at once', '29 minutes on', '31 minutes on']);
     });
   });
@@ -319,7 +319,7 @@ describe('the reveal gate', () => {
     await with_page(t, { core: true, prepare: create() }, async ({ page }) => {
       await wait_for_screen(page, 'vault-screen');
       const ran = await page.evaluate(async () => {
-        const { require_reveal_password } = await import('/src/reveal_gate.js');
+        const { require_reveal_password } = await import('/src/shared/reveal_gate.js');
         let count = 0;
         require_reveal_password(() => { count += 1; });
         require_reveal_password(() => { count += 1; });

@@ -1,16 +1,19 @@
 // Entry of the page's script: wires every part once, then starts.
-import * as core from './command_client.js';
-import { on_close_requested } from './host_bridge.js';
-import { by_id } from './dom.js';
-import { clear_pending_clipboard } from './clipboard.js';
-import { inject_icons } from './icons.js';
-import { wire_language_setting } from './language_setting.js';
-import { wire_lock_triggers } from './locking.js';
-import { wire_onboarding } from './onboarding_screen.js';
-import { wire_relock_form } from './relock_form.js';
-import { wire_setup_screen } from './setup_screen.js';
-import { wire_unlock_screen } from './unlock_screen.js';
-import { start_front_end } from './startup.js';
+import * as core from './frame/command_client.js';
+import { on_close_requested } from './frame/host_bridge.js';
+import { by_id } from './frame/dom.js';
+import { clear_pending_clipboard } from './shared/clipboard.js';
+import { inject_icons } from './frame/icons.js';
+import { wire_language_setting } from './frame/language_setting.js';
+import { wire_lock_triggers } from './way_in/locking.js';
+import { wire_onboarding } from './way_in/onboarding_screen.js';
+import { wire_relock_form } from './way_in/relock_form.js';
+import { wire_setup_screen } from './way_in/setup_screen.js';
+import { wire_unlock_screen } from './way_in/unlock_screen.js';
+import { start_front_end } from './frame/startup.js';
+import { wire_reset_confirm } from './way_in/reset_confirm.js';
+import { wire_trash_confirm } from './vault/trash_confirm.js';
+import { wire_global_keys } from './vault/shortcuts.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -30,6 +33,9 @@ wire_setup_screen(by_id('setup-screen'));
 wire_unlock_screen(by_id('unlock-screen'));
 wire_relock_form(by_id('relock-form'));
 wire_lock_triggers();
+wire_reset_confirm();
+wire_trash_confirm();
+wire_global_keys();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 

@@ -1,7 +1,7 @@
 // The gate in front of every reveal or copy of a guarded secret: with a password to reveal
 // set, the action waits for the reveal prompt unless a remembered verification still holds.
-import { by_id, show } from './dom.js';
-import { REVEAL_REMEMBER_MS, state } from './state.js';
+import { by_id, show } from '../frame/dom.js';
+import { REVEAL_REMEMBER_MS, state } from '../frame/state.js';
 
 function remembered_verification_holds() {
   return state.remember_view_password

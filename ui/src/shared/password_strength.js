@@ -1,6 +1,6 @@
 // How strong a new master password is, and the setup form's meter that shows it.
-import { by_id } from './dom.js';
-import { translate } from './i18n.js';
+import { by_id } from '../frame/dom.js';
+import { translate } from '../frame/i18n.js';
 
 const LEVELS = [
   { label: null, bar: 'strength-weak', width: '0%' },

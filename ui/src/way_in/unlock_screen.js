@@ -1,14 +1,14 @@
 // The unlock screen, and the reset behind "Forgot password?".
-import * as core from './command_client.js';
-import { by_id, clear_message, show_message } from './dom.js';
-import { forget_typed_passwords } from './password_fields.js';
+import * as core from '../frame/command_client.js';
+import { by_id, clear_message, show_message } from '../frame/dom.js';
+import { forget_for_erase } from '../shared/forget.js';
 import { confirm_reset_vault } from './reset_confirm.js';
-import { show_setup_screen } from './screens.js';
-import { show_toast } from './toast.js';
+import { show_setup_screen } from '../frame/screens.js';
+import { show_toast } from '../frame/toast.js';
 import { attempt_unlock } from './unlock_attempt.js';
-import { load_vault_settings } from './vault_settings.js';
-import { show_vault_screen } from './vault_screen.js';
-import { state } from './state.js';
+import { load_vault_settings } from '../frame/vault_settings.js';
+import { show_vault_screen } from '../vault/vault_screen.js';
+import { state } from '../frame/state.js';
 
 const clear_error = () => clear_message(by_id('unlock-error'));
 const show_error = (text) => show_message(by_id('unlock-error'), text);
@@ -20,7 +20,6 @@ export function submit_unlock(password) {
   return attempt_unlock({
     password,
     button,
-    label_after: button.textContent,
     show_error,
     on_open: async () => {
       by_id('master-password').value = '';
@@ -38,7 +37,7 @@ async function forgot_password() {
     show_toast(core.failure_text(e), 'error');
     return;
   }
-  forget_typed_passwords();
+  forget_for_erase();
   show_setup_screen();
   clear_error();
 }

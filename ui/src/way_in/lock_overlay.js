@@ -1,5 +1,5 @@
 // The opaque layer that covers the vault screen after a lock, with its form to unlock again.
-import { by_id, clear_message, hide, show } from './dom.js';
+import { by_id, clear_message, hide, show } from '../frame/dom.js';
 
 export function show_lock_overlay() {
   show(by_id('lock-overlay'));

@@ -1,9 +1,8 @@
 // The form on the lock overlay: unlocking again goes straight back to the vault as it was.
-import { by_id, hide, show_message } from './dom.js';
-import { translate } from './i18n.js';
+import { by_id, hide, show_message } from '../frame/dom.js';
 import { hide_lock_overlay } from './lock_overlay.js';
 import { attempt_unlock } from './unlock_attempt.js';
-import { show_vault_screen } from './vault_screen.js';
+import { show_vault_screen } from '../vault/vault_screen.js';
 
 const show_error = (text) => show_message(by_id('relock-error'), text);
 
@@ -12,7 +11,6 @@ export function submit_relock(event) {
   return attempt_unlock({
     password: by_id('relock-password').value,
     button: by_id('relock-btn'),
-    label_after: translate('unlock.unlock'),
     show_error,
     on_open: () => {
       hide(by_id('relock-error'));

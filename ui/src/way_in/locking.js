@@ -1,15 +1,19 @@
 // When the page locks the vault: inactivity, the Lock button, the tray's Lock, and losing
 // focus or being minimised when the vault's settings ask for it. The core only locks when told.
-import * as core from './command_client.js';
-import { by_id } from './dom.js';
-import { clear_pending_clipboard } from './clipboard.js';
-import { forget_typed_passwords } from './password_fields.js';
+import * as core from '../frame/command_client.js';
+import { by_id } from '../frame/dom.js';
+import { clear_pending_clipboard } from '../shared/clipboard.js';
+import { forget_for_lock, forget_on_lock } from '../shared/forget.js';
+import './password_fields.js';
 import { show_lock_overlay } from './lock_overlay.js';
-import { is_unlock_screen_shown, is_vault_screen_shown, show_unlock_screen } from './screens.js';
-import { on_focus_changed, on_tray_lock } from './host_bridge.js';
-import { state } from './state.js';
+import { is_unlock_screen_shown, is_vault_screen_shown, show_unlock_screen } from '../frame/screens.js';
+import { on_focus_changed, on_tray_lock } from '../frame/host_bridge.js';
+import { state } from '../frame/state.js';
 
 const MOVE_THROTTLE_MS = 1000;
+
+// A remembered verification of the password to reveal never outlives the unlocked vault.
+forget_on_lock(() => { state.last_reveal_verification = null; });
 
 function cancel_auto_lock_timer() {
   if (state.auto_lock_timer !== null) clearTimeout(state.auto_lock_timer);
@@ -41,11 +45,9 @@ export function should_lock_on_focus_loss() {
 
 export async function lock_front_end() {
   cancel_auto_lock_timer();
-  state.last_reveal_verification = null;
-  state.entry_detail_cache.clear();
+  forget_for_lock();
   await clear_pending_clipboard();
   core.lock().catch(() => {});
-  forget_typed_passwords();
   if (is_vault_screen_shown()) show_lock_overlay();
   else if (is_unlock_screen_shown()) show_unlock_screen();
 }

@@ -11,8 +11,6 @@ export const FALLBACK_ICONS = Object.freeze([
 // How long a verified password to reveal is remembered, when the user asked for that.
 export const REVEAL_REMEMBER_MS = 1_800_000;
 
-export const DETAIL_CACHE_LIMIT = 80;
-
 export const state = {
   // item lists
   entries: [],
@@ -69,9 +67,6 @@ export const state = {
   adding_totp: false,
   adding_backup_codes: false,
   changing_master_password: false,
-  // caches: answers of get_entry and list_attachments by id
-  entry_detail_cache: new Map(),
-  attachment_list_cache: new Map(),
   // icons
   allowed_icons: [...FALLBACK_ICONS],
   // menus

@@ -1,11 +1,12 @@
 // The setup screen: a new vault under a new master password.
-import * as core from './command_client.js';
-import { by_id, clear_message, show_message } from './dom.js';
+import * as core from '../frame/command_client.js';
+import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { forget_typed_passwords } from './password_fields.js';
-import { password_strength, update_strength_meter } from './password_strength.js';
-import { load_vault_settings } from './vault_settings.js';
-import { show_vault_screen } from './vault_screen.js';
-import { state } from './state.js';
+import { run_busy } from '../shared/busy_button.js';
+import { password_strength, update_strength_meter } from '../shared/password_strength.js';
+import { load_vault_settings } from '../frame/vault_settings.js';
+import { show_vault_screen } from '../vault/vault_screen.js';
+import { state } from '../frame/state.js';
 
 const show_error = (text) => show_message(by_id('setup-error'), text);
 
@@ -28,24 +29,20 @@ export async function submit_setup_form(event) {
     show_error(refusal);
     return;
   }
-  const button = by_id('setup-btn');
-  state.creating_vault = true;
-  button.disabled = true;
-  try {
-    const answer = await core.create_vault(password);
-    if (answer?.ok === true) {
-      forget_typed_passwords();
-      await load_vault_settings();
-      show_vault_screen();
-    } else {
-      show_error('Failed to create vault');
+  await run_busy('creating_vault', by_id('setup-btn'), null, async () => {
+    try {
+      const answer = await core.create_vault(password);
+      if (answer?.ok === true) {
+        forget_typed_passwords();
+        await load_vault_settings();
+        show_vault_screen();
+      } else {
+        show_error('Failed to create vault');
+      }
+    } catch (e) {
+      show_error(core.failure_text_whole(e));
     }
-  } catch (e) {
-    show_error(core.failure_text_whole(e));
-  } finally {
-    state.creating_vault = false;
-    button.disabled = false;
-  }
+  });
 }
 
 export function wire_setup_screen(root) {

@@ -1,9 +1,9 @@
 // The three onboarding steps shown before the first vault exists, and their replay over the
 // vault from the settings.
-import { by_id, hide, show, is_shown } from './dom.js';
-import { inject_icons } from './icons.js';
-import { STORAGE_KEYS, write_key } from './storage.js';
-import { is_vault_screen_shown, show_setup_screen, switch_screen } from './screens.js';
+import { by_id, hide, show, is_shown } from '../frame/dom.js';
+import { inject_icons } from '../frame/icons.js';
+import { STORAGE_KEYS, write_key } from '../frame/storage.js';
+import { is_vault_screen_shown, show_setup_screen, switch_screen } from '../frame/screens.js';
 
 const LAST_STEP = 3;
 

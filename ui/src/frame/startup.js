@@ -7,8 +7,8 @@ import { load_vault_settings } from './vault_settings.js';
 import { read_key, STORAGE_KEYS } from './storage.js';
 import { state } from './state.js';
 import { show_setup_screen, show_unlock_screen } from './screens.js';
-import { show_onboarding_screen } from './onboarding_screen.js';
-import { show_vault_screen } from './vault_screen.js';
+import { show_onboarding_screen } from '../way_in/onboarding_screen.js';
+import { show_vault_screen } from '../vault/vault_screen.js';
 
 function keep_context_menus_at_body_level() {
   for (const id of ['sidebar-context-menu', 'entry-context-menu']) {

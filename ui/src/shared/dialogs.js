@@ -1,0 +1,125 @@
+// The dialog controller: every dialog of the page opens and closes through here.
+//
+// A dialog is an overlay of class "modal-overlay" around one box of class "modal", shown and
+// hidden by the class "hidden". While any dialog is open the body carries "modal-open". Each
+// dialog is registered once by the module that owns it, with its rules:
+//   backdrop_closes  a click on the overlay outside the box closes it (default true)
+//   on_backdrop      what such a click does instead of a plain close (a Cancel that answers)
+//   on_escape        how Escape closes it, for the dialogs that Escape closes at all
+//   reset            runs on every opening before the dialog shows (emptied fields, hidden errors)
+//   focus            selector of the element that gets the focus on opening (default: first field)
+//   on_close         runs on every closing, however it happened (wipe typed passwords, revoke URLs)
+//   keeps_settings   opening it leaves the settings dialog open (default: settings closes first,
+//                    unsaved, as every dialog opened from settings does)
+import { by_id, hide, is_shown, show } from '../frame/dom.js';
+
+const registry = new Map();
+
+// Escape closes one thing per press: the first of these that shows. The lock overlay is never
+// among them, and while it shows Escape does nothing at all.
+const ESCAPE_ORDER = [
+  'note-fullscreen-overlay',
+  'command-palette',
+  'settings-modal',
+  'security-modal',
+  'change-password-modal',
+  'import-modal',
+  'add-section-modal',
+  'totp-modal',
+  'backupcode-modal',
+  'attachment-viewer-modal',
+  'entry-modal',
+];
+
+const escape_closers = new Map();
+
+export function register_dialog(id, rules = {}) {
+  const overlay = by_id(id);
+  if (!overlay) return;
+  const entry = { overlay, backdrop_closes: true, keeps_settings: false, ...rules };
+  registry.set(id, entry);
+  if (rules.on_escape) escape_closers.set(id, rules.on_escape);
+  overlay.addEventListener('click', (event) => {
+    if (event.target !== overlay || !entry.backdrop_closes || !is_shown(overlay)) return;
+    if (entry.on_backdrop) entry.on_backdrop();
+    else close_dialog(id);
+  });
+}
+
+// Layers that are not dialogs (the palette, the note's full screen) take part in the Escape
+// order through this.
+export function register_escape_closer(id, close) {
+  escape_closers.set(id, close);
+}
+
+export function is_dialog_open(id) {
+  return is_shown(by_id(id));
+}
+
+function any_dialog_open() {
+  for (const { overlay } of registry.values()) {
+    if (is_shown(overlay)) return true;
+  }
+  return false;
+}
+
+export function set_modal_open(open) {
+  document.body.classList.toggle('modal-open', !!open);
+}
+
+function first_field(overlay) {
+  return overlay.querySelector('input:not([type=hidden]):not([disabled]), textarea:not([disabled]), select:not([aria-hidden=true])');
+}
+
+export function open_dialog(id) {
+  const entry = registry.get(id);
+  const overlay = entry?.overlay ?? by_id(id);
+  if (!overlay) return;
+  if (id !== 'settings-modal' && !entry?.keeps_settings && is_dialog_open('settings-modal')) {
+    close_dialog('settings-modal');
+  }
+  entry?.reset?.(overlay);
+  set_modal_open(true);
+  show(overlay);
+  const target = entry?.focus ? overlay.querySelector(entry.focus) : first_field(overlay);
+  target?.focus();
+}
+
+export function close_dialog(id) {
+  const entry = registry.get(id);
+  const overlay = entry?.overlay ?? by_id(id);
+  if (!overlay) return;
+  const was_open = is_shown(overlay);
+  hide(overlay);
+  if (!any_dialog_open()) set_modal_open(false);
+  if (was_open) entry?.on_close?.(overlay);
+}
+
+// Empties a dialog's text fields and hides its error lines: the usual reset.
+export function clear_fields(root) {
+  for (const field of root.querySelectorAll('input, textarea')) {
+    if (field.type === 'checkbox' || field.type === 'radio') field.checked = false;
+    else field.value = '';
+  }
+  for (const line of root.querySelectorAll('.error')) {
+    line.textContent = '';
+    hide(line);
+  }
+}
+
+function lock_overlay_shown() {
+  return is_shown(by_id('lock-overlay'));
+}
+
+// Answers whether Escape closed something.
+export function close_top_on_escape() {
+  if (lock_overlay_shown()) return false;
+  for (const id of ESCAPE_ORDER) {
+    if (!is_shown(by_id(id))) continue;
+    const close = escape_closers.get(id);
+    if (!close) continue;
+    close();
+    return true;
+  }
+  return false;
+}
