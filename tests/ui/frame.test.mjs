@@ -243,12 +243,12 @@ describe('localisation', () => {
     });
   });
 
-  test('a language without a dictionary yet shows English', async (t) => {
+  test('a stored language shows its own dictionary', async (t) => {
     await with_page(t, { storage: { 'app-locale': 'fr' } }, async ({ page }) => {
       await page.waitForFunction(() => document.documentElement.lang === 'fr');
       const seen = await texts(page);
-      assert.equal(seen.subtitle, 'Enter your master password to unlock');
-      assert.equal(seen.add_entry, 'Add entry');
+      assert.equal(seen.subtitle, 'Saisissez votre mot de passe principal pour déverrouiller');
+      assert.equal(seen.add_entry, 'Ajouter une entrée');
     });
   });
 
