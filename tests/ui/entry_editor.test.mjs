@@ -256,6 +256,12 @@ describe('the generator', () => {
           document.getElementById('entry-password-toggle').title, document.getElementById('entry-password-count').textContent]),
         ['text', 'Hide password', `${size} characters`], label);
       }
+      // a custom length outside the core's bounds, or none, is brought within them
+      const lengths = await page.evaluate(async () => {
+        const { generator_request } = await import('/src/items/generator.js');
+        return ['3', '500', 'x', ''].map((l) => generator_request('custom', l).length);
+      });
+      assert.deepEqual(lengths, [8, 128, 20, 20]);
       // the six digits are uniform enough that 200 PINs use every digit
       const digits = await page.evaluate(async () => {
         const { random_pin } = await import('/src/items/generator.js');

@@ -26,8 +26,7 @@ const PIN_DIGITS = 6;
 // What to ask the core for: a preset's own shape, or for "custom" the chosen length kept
 // within the core's bounds, with every character class.
 export function generator_request(preset, length_text) {
-  const known = GENERATOR_PRESETS[preset];
-  if (known) return { ...known };
+  if (preset !== 'custom') return { ...(GENERATOR_PRESETS[preset] ?? GENERATOR_PRESETS[DEFAULT_PRESET]) };
   const parsed = Number.parseInt(length_text, 10);
   const length = Number.isNaN(parsed) ? DEFAULT_LENGTH : Math.min(MAX_LENGTH, Math.max(MIN_LENGTH, parsed));
   return { length, symbols: true, numbers: true };
