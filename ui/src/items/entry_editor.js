@@ -23,11 +23,11 @@ const input_of = (name) => by_id(`entry-${name}`);
 export function apply_entry_template(template_id) {
   const template = find_template(template_id);
   for (const name of FIELDS) {
-    const spec = template.fields[name];
+    const field = template.fields[name];
     const label = by_id(`entry-label-${name}`);
-    if (label) label.textContent = spec.label;
-    if (spec.placeholder) input_of(name)?.setAttribute('placeholder', spec.placeholder);
-    by_id(`entry-field-${name}`)?.classList.toggle('entry-field-hidden', spec.visible === false);
+    if (label) label.textContent = field.label;
+    if (field.placeholder) input_of(name)?.setAttribute('placeholder', field.placeholder);
+    by_id(`entry-field-${name}`)?.classList.toggle('entry-field-hidden', field.visible === false);
   }
 }
 
