@@ -81,4 +81,10 @@ export const state = {
   custom_select_listener_added: false,
   // native file dialogs of the program currently open
   native_dialogs_open: 0,
+  // login detail view and entry editor
+  entry_view: null, // the login view in the panel: its record and password row, or null
+  entry_editor_opening: 0, // counts the editor's openings and closings; late answers compare it
+  generating_password: false,
+  updating_entry_favorite: false,
+  deleting_entry: false,
 };

@@ -1,13 +1,312 @@
-// The login entry's detail view. (Drawn in full by the logins work; this first version shows
-// the title so the lists and selection can be built and tested against it.)
+// The login entry's detail view: its fields, and the buttons that take values out of the vault
+// (copy, a timed reveal, opening the URL), mark it as a favourite, edit it or move it to the trash.
+// Values are never read back from the screen: the buttons act on the view's record, and whether
+// the password shows is the view's own state.
+import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
-import { clear_detail_state, detail_panel } from '../vault/detail_panel.js';
+import { open_url } from '../frame/host_bridge.js';
+import { translate } from '../frame/i18n.js';
+import { inject_icons } from '../frame/icons.js';
+import { state } from '../frame/state.js';
+import { copy_locked_text } from '../frame/text.js';
+import { show_toast } from '../frame/toast.js';
+import { run_busy } from '../shared/busy_button.js';
+import { copy_to_clipboard } from '../shared/clipboard.js';
+import { forget_on_lock, lock_epoch } from '../shared/forget.js';
+import { password_strength } from '../shared/password_strength.js';
+import { require_reveal_password } from '../shared/reveal_gate.js';
+import { entry_detail_cache, forget_entry_details } from '../vault/detail_caches.js';
+import { clear_detail_state, detail_panel, show_detail_empty } from '../vault/detail_panel.js';
+import { render_entry_list, render_favorites } from '../vault/lists.js';
+import { reload_entries } from '../vault/reloads.js';
+import { confirm_move_to_trash } from '../vault/trash_confirm.js';
+import { render_attachment_list } from './attachment_list.js';
+import { open_entry_editor_for_edit } from './entry_editor.js';
 
-// attachments: an array of attachment records, a pending list_attachments promise, or absent
-// (then the view fetches the list itself).
+// The same eight discs whatever the password's length.
+export const PASSWORD_MASK = '••••••••';
+const EMPTY_VALUE = '—';
+
+const has_text = (value) => typeof value === 'string' && value !== '';
+
+// A view drawn from the list record (partial) only holds a placeholder password.
+const knows_password = (record) => !record.partial && has_text(record.password);
+
+export function strength_badge_kind(password) {
+  const { level } = password_strength(password);
+  if (level >= 4) return { kind: 'strong', key: 'setup.strengthStrong' };
+  if (level === 3) return { kind: 'good', key: 'setup.strengthGood' };
+  if (level === 2) return { kind: 'fair', key: 'setup.strengthFair' };
+  return { kind: 'weak', key: 'setup.strengthWeak' };
+}
+
+function strength_badge(password) {
+  const { kind, key } = strength_badge_kind(password);
+  return el('span', { class: `pwd-strength pwd-strength-${kind}` }, translate(key));
+}
+
+function icon_button(classes, title, icon, attributes = {}) {
+  return el('button', { type: 'button', class: `btn-icon ${classes}`, title, 'aria-label': title, ...attributes },
+    el('span', { 'data-icon': icon }));
+}
+
+function field_row(label_key, value_box, extra_class = '') {
+  return el('div', { class: `detail-field${extra_class ? ` ${extra_class}` : ''}` },
+    el('label', {}, translate(label_key)), value_box);
+}
+
+function text_value(text) {
+  return el('span', { class: 'value-text' }, has_text(text) ? text : EMPTY_VALUE);
+}
+
+// ---- the password row's state ----
+
+function set_password_shown(view, shown) {
+  view.shown = shown;
+  view.display.textContent = shown ? view.record.password : (has_text(view.record.password) ? PASSWORD_MASK : EMPTY_VALUE);
+  view.value_box.classList.toggle('masked', !shown);
+}
+
+function cancel_remask() {
+  if (state.password_remask_timer !== null) clearTimeout(state.password_remask_timer);
+  state.password_remask_timer = null;
+}
+
+// The row the reveal was started from is the one masked again, even when the panel has been
+// drawn anew since (it is then no longer shown).
+function reveal(view) {
+  set_password_shown(view, true);
+  cancel_remask();
+  state.password_remask_timer = setTimeout(() => {
+    state.password_remask_timer = null;
+    set_password_shown(view, false);
+  }, state.reveal_timeout_ms);
+}
+
+// A view the panel no longer shows is let go, with the password its record holds.
+forget_on_lock(() => {
+  cancel_remask();
+  if (state.entry_view && !state.entry_view.value_box.isConnected) state.entry_view = null;
+  if (state.entry_view) set_password_shown(state.entry_view, false);
+});
+
+// ---- the full record behind a partial view ----
+
+function is_current(view) {
+  return state.entry_view === view && view.value_box.isConnected;
+}
+
+function upgrade_view(view, full) {
+  view.record = { ...full, favorite: view.record.favorite };
+  set_password_shown(view, false);
+  if (knows_password(view.record)) view.actions.before(strength_badge(view.record.password));
+}
+
+// What needs the password waits for the full record (cached, else asked for) and then acts on
+// the view of that entry shown at that moment; the placeholder is never used.
+async function with_full_record(view, act) {
+  if (!view.record.partial) {
+    act(view);
+    return;
+  }
+  const id = view.record.id;
+  const epoch = lock_epoch();
+  let full = entry_detail_cache.get(id);
+  if (!full) {
+    try {
+      full = await core.get_entry(id);
+    } catch (error) {
+      if (epoch === lock_epoch()) show_toast(core.failure_text(error) || 'Could not load entry.', 'error');
+      return;
+    }
+  }
+  const current = state.entry_view;
+  if (!full || epoch !== lock_epoch() || !current || current.record.id !== id || !is_current(current)) return;
+  if (current.record.partial) upgrade_view(current, full);
+  act(current);
+}
+
+// ---- the buttons ----
+
+function mark_used(id) {
+  const listed = state.entries.find((record) => record.id === id);
+  if (listed) listed.last_used_at = new Date().toISOString();
+  if (state.section === 'entries') render_entry_list();
+  core.touch_entry_used(id).catch(() => {});
+}
+
+async function copy_and_mark(id, value) {
+  await copy_to_clipboard(value);
+  mark_used(id);
+}
+
+function copy_username(view) {
+  if (has_text(view.record.username)) copy_and_mark(view.record.id, view.record.username);
+}
+
+// With a password to reveal set, a masked password is not copied: the user reveals it first.
+function copy_password(view) {
+  with_full_record(view, (shown_view) => {
+    const { password, id } = shown_view.record;
+    if (!has_text(password)) return;
+    if (state.has_view_password && !shown_view.shown) {
+      show_toast(copy_locked_text(), 'error');
+      return;
+    }
+    copy_and_mark(id, password);
+  });
+}
+
+function toggle_reveal(view) {
+  with_full_record(view, (shown_view) => {
+    if (!has_text(shown_view.record.password)) return;
+    if (shown_view.shown) {
+      cancel_remask();
+      set_password_shown(shown_view, false);
+      return;
+    }
+    require_reveal_password(() => reveal(shown_view));
+  });
+}
+
+// A stored URL opens as it is when it names http or https, else with https:// in front.
+export function url_to_open(text) {
+  return /^https?:\/\//i.test(text) ? text : `https://${text}`;
+}
+
+async function open_in_browser(button) {
+  const text = button.getAttribute('data-url') ?? '';
+  if (text === '') return;
+  try {
+    await open_url(url_to_open(text));
+  } catch (error) {
+    show_toast(core.failure_text_whole(error) || 'Failed to open URL', 'error');
+  }
+}
+
+// The flag is set everywhere the page holds this entry, and the view redrawn while it shows.
+function apply_favorite(record, value) {
+  const id = record.id;
+  record.favorite = value;
+  const shown = state.entry_view?.record;
+  if (shown?.id === id) shown.favorite = value;
+  const listed = state.entries.find((r) => r.id === id);
+  if (listed) listed.favorite = value;
+  const cached = entry_detail_cache.get(id);
+  if (cached) cached.favorite = value;
+  if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
+  if (state.section === 'favorites') render_favorites();
+  else if (state.section === 'entries') render_entry_list();
+}
+
+function toggle_favorite(view) {
+  const record = view.record;
+  const before = record.favorite === true;
+  return run_busy('updating_entry_favorite', null, null, async () => {
+    apply_favorite(record, !before);
+    try {
+      await core.update_entry({ id: record.id, favorite: !before });
+    } catch {
+      apply_favorite(record, before);
+      show_toast('Failed to update favorite', 'error');
+    }
+  });
+}
+
+function edit(view) {
+  with_full_record(view, (shown_view) => open_entry_editor_for_edit(shown_view.record));
+}
+
+export async function delete_entry_after_confirm(id) {
+  if (!(await confirm_move_to_trash('Move this entry to trash?'))) return;
+  await run_busy('deleting_entry', null, null, async () => {
+    try {
+      await core.delete_entry(id);
+    } catch (error) {
+      show_toast(core.failure_text(error) || 'Failed to move to trash', 'error');
+      return;
+    }
+    forget_entry_details(id);
+    if (state.entry_view?.record.id === id) state.entry_view = null;
+    state.selected_entry_id = null;
+    if (state.selected_favorite_kind === 'entries' && state.selected_favorite_id === id) {
+      state.selected_favorite_kind = null;
+      state.selected_favorite_id = null;
+    }
+    show_detail_empty();
+    reload_entries();
+  });
+}
+
+// ---- drawing ----
+
+function on_click(button, handler) {
+  button.addEventListener('click', () => handler(button));
+  return button;
+}
+
+function header(entry) {
+  const icon = state.allowed_icons.includes(entry.icon) ? entry.icon : 'key';
+  return el('div', { class: 'detail-entry-header' },
+    el('div', { class: 'icon icon-entry icon-entry-detail' }, el('span', { 'data-icon': icon })),
+    el('h2', {}, has_text(entry.title) ? entry.title : translate('common.untitled')));
+}
+
+function username_row(view) {
+  const copy = on_click(icon_button('copy-btn', translate('contextMenu.copyUsername'), 'copy', { 'data-kind': 'username' }),
+    () => copy_username(view));
+  return field_row('entry.username', el('div', { class: 'value' }, text_value(view.record.username), el('div', { class: 'actions' }, copy)));
+}
+
+function password_row(view) {
+  const { record } = view;
+  view.display = el('span', { class: 'pwd-display' });
+  view.actions = el('div', { class: 'actions' },
+    on_click(icon_button('copy-btn', translate('contextMenu.copyPassword'), 'copy', { 'data-kind': 'password' }),
+      () => copy_password(view)),
+    on_click(icon_button('reveal-btn', translate('detail.revealPassword'), 'eye'), () => toggle_reveal(view)));
+  view.value_box = el('div', { class: 'value masked' }, view.display,
+    knows_password(record) ? strength_badge(record.password) : null, view.actions);
+  set_password_shown(view, false);
+  return field_row('entry.password', view.value_box, 'detail-password');
+}
+
+function url_row(url) {
+  const open_button = has_text(url)
+    ? on_click(icon_button('open-url-btn', translate('detail.openInBrowser'), 'external', { 'data-url': url }), open_in_browser)
+    : null;
+  return field_row('entry.url', el('div', { class: 'value' }, text_value(url), el('div', { class: 'actions' }, open_button)));
+}
+
+function notes_row(notes) {
+  return has_text(notes) ? field_row('entry.notes', el('div', { class: 'value value-notes' }, text_value(notes))) : null;
+}
+
+function panel_button(id, icon, label_key, handler) {
+  return on_click(el('button', { type: 'button', id, class: 'btn' }, el('span', { 'data-icon': icon }),
+    el('span', {}, translate(label_key))), handler);
+}
+
+function button_row(view) {
+  return el('div', { class: 'panel-actions' },
+    panel_button('entry-favorite-btn', 'star', view.record.favorite ? 'entry.unfavorite' : 'entry.favorite', () => toggle_favorite(view)),
+    panel_button('edit-entry-btn', 'edit', 'common.edit', () => edit(view)),
+    panel_button('delete-entry-btn', 'trash', 'common.delete', () => delete_entry_after_confirm(view.record.id)));
+}
+
+// attachments: an array of attachment records, a pending list_attachments answer, or absent
+// (the attachment list then asks for it).
 export function render_entry_detail(entry, attachments) {
-  void attachments;
   const panel = detail_panel();
   clear_detail_state(panel);
-  panel.replaceChildren(el('div', { class: 'detail-view', 'data-entry-id': entry.id }, el('h2', {}, entry.title || 'Untitled')));
+  panel.setAttribute('data-entry-id', entry.id);
+  const view = { record: entry, shown: false };
+  // Filled by the attachment list; the view only leaves it room.
+  const attachments_mount = el('div', { id: 'detail-attachments-wrap', class: 'detail-field detail-attachments-wrap' });
+  panel.replaceChildren(el('div', { class: 'detail-entry' },
+    header(entry), username_row(view), password_row(view), url_row(entry.url), notes_row(entry.notes),
+    attachments_mount, button_row(view)));
+  state.entry_view = view;
+  inject_icons(panel);
+  render_attachment_list(entry.id, attachments, attachments_mount);
 }
