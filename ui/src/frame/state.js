@@ -81,4 +81,7 @@ export const state = {
   custom_select_listener_added: false,
   // native file dialogs of the program currently open
   native_dialogs_open: 0,
+  // notes: a move to the trash and a file being read into the editor, one at a time
+  moving_note_to_trash: false,
+  importing_note: false,
 };
