@@ -66,6 +66,12 @@ async function set_editor_content(page, text) {
   }, text);
 }
 
+// One exported function of a page module over a table of inputs.
+const map_in_page = (page, module, name, inputs) => page.evaluate(async ([m, n, values]) => {
+  const exported = await import(m);
+  return values.map((value) => exported[n](value));
+}, [module, name, inputs]);
+
 // An element as [tag, {attributes}?, ...children]; a text as itself.
 async function markdown_trees(page, inputs) {
   return page.evaluate(async (texts) => {
@@ -168,10 +174,7 @@ describe('counts and file names', () => {
       ['\u00a0\u3000\ufeff', '0 words, 3 characters'], ['x\u2028y', '2 words, 3 characters'],
     ];
     await with_page(t, {}, async ({ page }) => {
-      const shown = await page.evaluate(async (texts) => {
-        const { format_note_counts } = await import('/src/items/note_text.js');
-        return texts.map(format_note_counts);
-      }, cases.map(([text]) => text));
+      const shown = await map_in_page(page, '/src/items/note_text.js', 'format_note_counts', cases.map(([text]) => text));
       assert.deepEqual(shown, cases.map(([, count]) => count));
     });
   });
@@ -184,10 +187,7 @@ describe('counts and file names', () => {
       ['/home/me/', 'Imported note'], ['', 'Imported note'],
     ];
     await with_page(t, {}, async ({ page }) => {
-      const titles = await page.evaluate(async (paths) => {
-        const { note_title_from_path } = await import('/src/items/note_import.js');
-        return paths.map(note_title_from_path);
-      }, cases.map(([p]) => p));
+      const titles = await map_in_page(page, '/src/items/note_import.js', 'note_title_from_path', cases.map(([p]) => p));
       assert.deepEqual(titles, cases.map(([, title]) => title));
     });
   });
