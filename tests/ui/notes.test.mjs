@@ -286,6 +286,8 @@ describe('the note editor', () => {
       await page.click('#add-textfile-btn');
       assert.equal(await text_of(page, 'textfile-modal-title'), 'New secure note');
       assert.equal(await page.evaluate(() => document.activeElement.id), 'textfile-title');
+      await page.keyboard.press('Escape');
+      assert.equal(await is_hidden(page, 'textfile-modal'), false, 'Escape leaves the editor open');
       await page.fill('#textfile-title', '  Wi-Fi  ');
       await page.fill('#textfile-content', 'ssid home\nkey hunter2');
       assert.equal(await text_of(page, 'textfile-edit-count'), '4 words, 21 characters');

@@ -181,9 +181,11 @@ function links(units) {
 }
 
 // One rule over a run, then inside the spans that earlier rules made (those this rule made
-// have been scanned already: their insides were its match).
+// have been scanned already: their insides were its match). A run whose texts hold no
+// character that opens the rule's pieces is left as it is without scanning.
 function apply(run, rule) {
-  const result = rule(units_of(run));
+  const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
+  const result = opens ? rule.scan(units_of(run)) : run;
   const earlier = new Set(run.filter(is_span));
   for (const piece of result) {
     if (is_span(piece) && earlier.has(piece)) piece.children = apply(piece.children, rule);
@@ -191,7 +193,12 @@ function apply(run, rule) {
   return result;
 }
 
-const INLINE_RULES = [emphasis('strong', '**'), emphasis('em', '*'), code, links];
+const INLINE_RULES = [
+  { opener: '*', scan: emphasis('strong', '**') },
+  { opener: '*', scan: emphasis('em', '*') },
+  { opener: '`', scan: code },
+  { opener: '[', scan: links },
+];
 
 function open_link(address) {
   open_url(address).catch((e) => show_toast(failure_text_whole(e) || 'Failed to open URL', 'error'));
