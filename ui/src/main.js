@@ -16,6 +16,10 @@ import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
 import { wire_entry_editor } from './items/entry_editor.js';
 import { wire_templates_dialog } from './items/templates_dialog.js';
+import { wire_note_editor } from './items/note_editor.js';
+import { wire_note_fullscreen } from './items/note_fullscreen.js';
+import { wire_note_import } from './items/note_import.js';
+import { wire_note_viewer } from './items/note_viewer.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -40,6 +44,10 @@ wire_trash_confirm();
 wire_global_keys();
 wire_entry_editor();
 wire_templates_dialog();
+wire_note_editor();
+wire_note_import();
+wire_note_viewer();
+wire_note_fullscreen();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 

@@ -87,4 +87,7 @@ export const state = {
   generating_password: false,
   updating_entry_favorite: false,
   deleting_entry: false,
+  // notes: a move to the trash and a file being read into the editor, one at a time
+  moving_note_to_trash: false,
+  importing_note: false,
 };

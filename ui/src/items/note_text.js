@@ -1,0 +1,55 @@
+// How a note's text is shown: its title, its plain view, its count line and the Plain/Rendered
+// switch. The detail, the viewer, the full-screen view and the editor share these.
+import { count_words_and_chars } from '../frame/text.js';
+import { append_lines, render_markdown_subset } from './markdown.js';
+
+export function is_markdown_note(note) {
+  return note?.format === 'markdown';
+}
+
+export function note_title(note) {
+  return note?.title || 'Untitled';
+}
+
+export function note_content(note) {
+  return typeof note?.content === 'string' ? note.content : '';
+}
+
+const plural = (n, word) => `${n} ${word}${n === 1 ? '' : 's'}`;
+
+export function format_note_counts(text) {
+  const { words, chars } = count_words_and_chars(text);
+  return `${plural(words, 'word')}, ${plural(chars, 'character')}`;
+}
+
+export function plain_view(text) {
+  const view = document.createDocumentFragment();
+  append_lines(view, text ?? '');
+  return view;
+}
+
+// Fills a content element with the plain or the rendered view of a text; the style sheet sets
+// rendered markdown in the reading face.
+export function show_note_view(content, view, text) {
+  const rendered = view === 'rendered';
+  content.replaceChildren(rendered ? render_markdown_subset(text) : plain_view(text));
+  content.classList.toggle('note-rendered', rendered);
+}
+
+// Shows the plain view in the switch (while find marks show, that is what the content holds).
+export function mark_plain_active(bar) {
+  for (const button of bar?.querySelectorAll('.note-format-btn') ?? []) {
+    button.classList.toggle('active', button.getAttribute('data-view') === 'plain');
+  }
+}
+
+// The Plain/Rendered switch: the clicked button becomes the active one and the content shows
+// that view of the text the view holds now. The find box and its count stay as they were.
+export function wire_format_switch(bar, content, current_text) {
+  bar.addEventListener('click', (event) => {
+    const button = event.target.closest('.note-format-btn');
+    if (!button || !bar.contains(button)) return;
+    for (const other of bar.querySelectorAll('.note-format-btn')) other.classList.toggle('active', other === button);
+    show_note_view(content, button.getAttribute('data-view'), current_text());
+  });
+}
