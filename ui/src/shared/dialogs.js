@@ -39,8 +39,14 @@ export function register_dialog(id, rules = {}) {
   const entry = { overlay, backdrop_closes: true, keeps_settings: false, ...rules };
   registry.set(id, entry);
   if (rules.on_escape) escape_closers.set(id, rules.on_escape);
+  // A press that began inside the box (selecting text, say) and ended on the backdrop is not a
+  // click on the backdrop.
+  let pressed_on_backdrop = false;
+  overlay.addEventListener('mousedown', (event) => { pressed_on_backdrop = event.target === overlay; });
   overlay.addEventListener('click', (event) => {
-    if (event.target !== overlay || !entry.backdrop_closes || !is_shown(overlay)) return;
+    const on_backdrop = event.target === overlay && pressed_on_backdrop;
+    pressed_on_backdrop = false;
+    if (!on_backdrop || !entry.backdrop_closes || !is_shown(overlay)) return;
     if (entry.on_backdrop) entry.on_backdrop();
     else close_dialog(id);
   });

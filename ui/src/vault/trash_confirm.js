@@ -15,7 +15,7 @@ function answer(value) {
 }
 
 export function wire_trash_confirm() {
-  register_dialog('delete-confirm-modal', { on_backdrop: () => answer(false), keeps_settings: true });
+  register_dialog('delete-confirm-modal', { on_backdrop: () => answer(false) });
   by_id('delete-confirm-cancel')?.addEventListener('click', () => answer(false));
   by_id('delete-confirm-ok')?.addEventListener('click', () => answer(true));
 }
