@@ -203,6 +203,35 @@ describe('themes and densities', () => {
   });
 });
 
+describe('fonts', () => {
+  test('the two families come from the page\'s own fonts under the content policy', async (t) => {
+    await with_page(t, {}, async ({ page }) => {
+      await page.waitForFunction(() => document.documentElement.dataset.theme);
+      const seen = await page.evaluate(async () => {
+        const faces = ['400 15px "DM Sans"', '500 15px "DM Sans"', '600 15px "DM Sans"', '700 15px "DM Sans"',
+          '400 15px "JetBrains Mono"', '500 15px "JetBrains Mono"'];
+        const loaded = {};
+        for (const face of faces) {
+          const found = await document.fonts.load(face, 'Quorix ąę');
+          loaded[face] = found.length > 0 && found.every((f) => f.status === 'loaded') && document.fonts.check(face, 'Quorix ąę');
+        }
+        await document.fonts.ready;
+        return {
+          loaded,
+          body: getComputedStyle(document.body).fontFamily,
+          password: getComputedStyle(document.getElementById('master-password')).fontFamily,
+          elsewhere: performance.getEntriesByType('resource').map((e) => e.name).filter((u) => !u.startsWith(location.origin)),
+        };
+      });
+      assert.ok(Object.values(seen.loaded).every(Boolean), JSON.stringify(seen.loaded));
+      assert.match(seen.body, /^"DM Sans"/);
+      assert.match(seen.password, /^"JetBrains Mono"/);
+      assert.deepEqual(seen.elsewhere, [], 'nothing is fetched from anywhere but the page\'s own origin');
+    });
+  });
+
+});
+
 describe('localisation', () => {
   const texts = (page) => page.evaluate(() => ({
     lang: document.documentElement.lang,
