@@ -5,6 +5,7 @@ import { by_id } from './frame/dom.js';
 import { clear_pending_clipboard } from './shared/clipboard.js';
 import { inject_icons } from './frame/icons.js';
 import { wire_language_setting } from './frame/language_setting.js';
+import { wire_appearance_preview } from './frame/appearance.js';
 import { wire_lock_triggers } from './way_in/locking.js';
 import { wire_onboarding } from './way_in/onboarding_screen.js';
 import { wire_relock_form } from './way_in/relock_form.js';
@@ -14,6 +15,7 @@ import { start_front_end } from './frame/startup.js';
 import { wire_reset_confirm } from './way_in/reset_confirm.js';
 import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
+import { wire_search } from './vault/search.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -37,6 +39,8 @@ wire_reset_confirm();
 wire_trash_confirm();
 wire_global_keys();
 wire_language_setting(by_id('setting-locale'));
+wire_appearance_preview();
+wire_search();
 inject_icons();
 
 start_front_end();
