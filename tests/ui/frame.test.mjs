@@ -203,7 +203,7 @@ describe('themes and densities', () => {
   });
 });
 
-describe('fonts', () => {
+describe('fonts and layout', () => {
   test('the two families come from the page\'s own fonts under the content policy', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       await page.waitForFunction(() => document.documentElement.dataset.theme);
@@ -230,6 +230,41 @@ describe('fonts', () => {
     });
   });
 
+  test('at 800 x 600 the header keeps every button whole, the list has room, a text field shows its focus ring', async (t) => {
+    const prepare = (core) => core.call('create_vault', { request: { password: STRONG_PASSWORD } });
+    await with_page(t, { core: true, prepare }, async ({ page }) => {
+      await page.setViewportSize({ width: 800, height: 600 });
+      await wait_for_screen(page, 'vault-screen');
+      // the notes section's two header buttons, with labels as long as some languages have them
+      await page.evaluate(() => {
+        for (const id of ['add-textfile-btn', 'import-textfile-btn']) document.getElementById(id).style.display = '';
+        document.querySelector('#import-textfile-btn [data-i18n]').textContent = 'Aus einer Datei importieren';
+      });
+      const layout = await page.evaluate(() => {
+        const header = document.getElementById('vault-header').getBoundingClientRect();
+        const cut = [...document.querySelectorAll('#vault-header .btn')].filter((b) => b.style.display !== 'none').filter((b) => {
+          const r = b.getBoundingClientRect();
+          return r.left < 0 || r.right > innerWidth || r.top < header.top || r.bottom > header.bottom || b.scrollWidth > b.clientWidth;
+        }).map((b) => b.id);
+        return {
+          cut,
+          overflow: getComputedStyle(document.querySelector('.header-actions')).overflow,
+          list: document.getElementById('main-content').getBoundingClientRect().width,
+          detail: document.getElementById('detail-panel').getBoundingClientRect().width,
+        };
+      });
+      assert.deepEqual(layout.cut, []);
+      assert.equal(layout.overflow, 'visible');
+      assert.ok(layout.list >= 300, `list column ${layout.list} px`);
+      assert.ok(layout.detail >= 240, `detail panel ${layout.detail} px`);
+
+      await page.focus('#search-input');
+      assert.deepEqual(await page.evaluate(() => {
+        const s = getComputedStyle(document.getElementById('search-input'));
+        return [s.outlineStyle, s.outlineWidth, s.outlineOffset];
+      }), ['solid', '2px', '2px']);
+    });
+  });
 });
 
 describe('localisation', () => {
