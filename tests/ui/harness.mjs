@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import * as esbuild from 'esbuild';
 import { chromium } from 'playwright-core';
-import { bundle_options, font_files } from '../../scripts/build-ui.mjs';
+import { bundle_options, FONT_STYLE_SHEET, font_files, font_style_sheet } from '../../scripts/build-ui.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // Another build of the driver (a sanitizer build, say) can be named through the environment.
@@ -125,6 +125,9 @@ export async function start_server(bundle_file = null) {
     ['/assets/app.js', script],
     ...[...font_files()].map(([name, source]) => [`/assets/fonts/${name}`, source]),
   ]);
+  const fonts_css = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-fonts-')), FONT_STYLE_SHEET);
+  fs.writeFileSync(fonts_css, font_style_sheet());
+  files.set(`/assets/fonts/${FONT_STYLE_SHEET}`, fonts_css);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = files.get(url.pathname);
