@@ -37,7 +37,7 @@ const FONT_SUBSETS = {
     + 'U+1D00-1DBF, U+1E00-1E9F, U+1EF2-1EFF, U+2020, U+20A0-20AB, U+20AD-20C0, U+2113, U+2C60-2C7F, U+A720-A7FF',
 };
 
-export const FONTS_DIR = path.join(root, 'ui/assets/fonts');
+const FONTS_DIR = path.join(root, 'ui/assets/fonts');
 export const FONT_STYLE_SHEET = 'fonts.css';
 
 function font_faces() {
