@@ -12,8 +12,9 @@ const AA = 4.5;
 
 const css = fs.readFileSync(path.join(root, 'ui/assets/app.css'), 'utf8').replace(/\/\*[\s\S]*?\*\//g, '');
 
-// Every innermost `selectors { declarations }` block, in order.
-const blocks = [...css.matchAll(/([^{}]+)\{([^{}]*)\}/g)].map(([, selectors, body]) => ({
+// Every innermost `selectors { declarations }` block, in order; a statement before it (an
+// @import) is not part of its selectors.
+const blocks = [...css.matchAll(/([^{};]+)\{([^{}]*)\}/g)].map(([, selectors, body]) => ({
   selectors: selectors.split(',').map((s) => s.trim().replace(/\s+/g, ' ')),
   declarations: [...body.matchAll(/([\w-]+)\s*:\s*([^;]+)/g)].map(([, name, value]) => [name, value.trim()]),
 }));
@@ -75,8 +76,10 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
-// Each pair: the foreground and the background a rule puts it on, and what lies under that.
+// Each pair: the foreground and the background a rule puts it on, and, for a see-through
+// background, the property of what lies under it.
 const PAIRS = [
+  { what: 'error line text', fg: ['.error', 'color'], bg: ['.error', 'background'], under: '--bg-elevated' },
   { what: 'danger button text', fg: ['.btn-danger', 'color'], bg: ['.btn-danger', 'background'] },
   { what: 'error toast text', fg: ['.toast-container.toast-error', 'color'], bg: ['.toast-container.toast-error', 'background'] },
   { what: 'inactive onboarding dot', fg: ['.onboarding-dot', 'background'], bg: ['.onboarding-screen', 'background'] },
@@ -87,7 +90,8 @@ for (const pair of PAIRS) {
     const figures = {};
     for (const theme of THEMES) {
       const properties = theme_properties(theme);
-      const background = resolve(rule_value(...pair.bg), properties);
+      let background = resolve(rule_value(...pair.bg), properties);
+      if (pair.under) background = { rgb: over(background, resolve(`var(${pair.under})`, properties).rgb), alpha: 1 };
       assert.equal(background.alpha, 1, `${pair.what}: the background is opaque in ${theme}`);
       const foreground = over(resolve(rule_value(...pair.fg), properties), background.rgb);
       figures[theme] = Number(contrast(foreground, background.rgb).toFixed(2));
