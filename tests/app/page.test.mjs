@@ -1,5 +1,6 @@
 // The front end inside the real program under Xvfb: it loads under the program's content policy without a
-// problem, fits the opening window, and takes the way into the vault and back with the real core and the tray.
+// problem (its fonts included), fits the opening window, and takes the way into the vault and back with the real
+// core and the tray.
 // The program's test mode records the page's problems (errors, rejections, refused loads, console errors)
 // from before the first page script; tests read them through the test control.
 import { describe, test, before, after } from 'node:test';
@@ -76,9 +77,12 @@ describe('the page in the program', { skip: programBuilt ? false : 'the program 
         theme: document.documentElement.dataset.theme,
         icon: document.querySelector('.onboarding-icon svg') !== null,
         welcome: document.querySelector('.onboarding-step[data-step="1"] h1').textContent,
+        fonts: (await Promise.all(['700 15px "DM Sans"', '400 15px "JetBrains Mono"'].map((face) => document.fonts.load(face))))
+          .every((faces) => faces.length > 0 && faces.every((face) => face.status === 'loaded')),
       };`);
     assert.deepEqual(loaded, {
       policy: true, rules: true, background: 'rgb(15, 15, 18)', theme: 'dark', icon: true, welcome: 'Welcome to Quorix',
+      fonts: true,
     });
     assert.deepEqual(await problems(p), []);
 

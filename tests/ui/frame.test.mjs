@@ -203,6 +203,70 @@ describe('themes and densities', () => {
   });
 });
 
+describe('fonts and layout', () => {
+  test('the two families come from the page\'s own fonts under the content policy', async (t) => {
+    await with_page(t, {}, async ({ page }) => {
+      await page.waitForFunction(() => document.documentElement.dataset.theme);
+      const seen = await page.evaluate(async () => {
+        const faces = ['400 15px "DM Sans"', '500 15px "DM Sans"', '600 15px "DM Sans"', '700 15px "DM Sans"',
+          '400 15px "JetBrains Mono"', '500 15px "JetBrains Mono"'];
+        const loaded = {};
+        for (const face of faces) {
+          const found = await document.fonts.load(face, 'Quorix ąę');
+          loaded[face] = found.length > 0 && found.every((f) => f.status === 'loaded') && document.fonts.check(face, 'Quorix ąę');
+        }
+        await document.fonts.ready;
+        return {
+          loaded,
+          body: getComputedStyle(document.body).fontFamily,
+          password: getComputedStyle(document.getElementById('master-password')).fontFamily,
+          elsewhere: performance.getEntriesByType('resource').map((e) => e.name).filter((u) => !u.startsWith(location.origin)),
+        };
+      });
+      assert.ok(Object.values(seen.loaded).every(Boolean), JSON.stringify(seen.loaded));
+      assert.match(seen.body, /^"DM Sans"/);
+      assert.match(seen.password, /^"JetBrains Mono"/);
+      assert.deepEqual(seen.elsewhere, [], 'nothing is fetched from anywhere but the page\'s own origin');
+    });
+  });
+
+  test('at 800 x 600 the header keeps every button whole, the list has room, a text field shows its focus ring', async (t) => {
+    const prepare = (core) => core.call('create_vault', { request: { password: STRONG_PASSWORD } });
+    await with_page(t, { core: true, prepare }, async ({ page }) => {
+      await page.setViewportSize({ width: 800, height: 600 });
+      await wait_for_screen(page, 'vault-screen');
+      // the notes section's two header buttons, with labels as long as some languages have them
+      await page.evaluate(() => {
+        for (const id of ['add-textfile-btn', 'import-textfile-btn']) document.getElementById(id).style.display = '';
+        document.querySelector('#import-textfile-btn [data-i18n]').textContent = 'Aus einer Datei importieren';
+      });
+      const layout = await page.evaluate(() => {
+        const header = document.getElementById('vault-header').getBoundingClientRect();
+        const cut = [...document.querySelectorAll('#vault-header .btn')].filter((b) => b.style.display !== 'none').filter((b) => {
+          const r = b.getBoundingClientRect();
+          return r.left < 0 || r.right > innerWidth || r.top < header.top || r.bottom > header.bottom || b.scrollWidth > b.clientWidth;
+        }).map((b) => b.id);
+        return {
+          cut,
+          overflow: getComputedStyle(document.querySelector('.header-actions')).overflow,
+          list: document.getElementById('main-content').getBoundingClientRect().width,
+          detail: document.getElementById('detail-panel').getBoundingClientRect().width,
+        };
+      });
+      assert.deepEqual(layout.cut, []);
+      assert.equal(layout.overflow, 'visible');
+      assert.ok(layout.list >= 300, `list column ${layout.list} px`);
+      assert.ok(layout.detail >= 240, `detail panel ${layout.detail} px`);
+
+      await page.focus('#search-input');
+      assert.deepEqual(await page.evaluate(() => {
+        const s = getComputedStyle(document.getElementById('search-input'));
+        return [s.outlineStyle, s.outlineWidth, s.outlineOffset];
+      }), ['solid', '2px', '2px']);
+    });
+  });
+});
+
 describe('localisation', () => {
   const texts = (page) => page.evaluate(() => ({
     lang: document.documentElement.lang,

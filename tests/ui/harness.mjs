@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import * as esbuild from 'esbuild';
 import { chromium } from 'playwright-core';
-import { bundle_options } from '../../scripts/build-ui.mjs';
+import { bundle_options, FONT_STYLE_SHEET, font_files, font_style_sheet } from '../../scripts/build-ui.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // Another build of the driver (a sanitizer build, say) can be named through the environment.
@@ -106,11 +106,12 @@ export async function build_bundle({ extra_dictionaries = {} } = {}) {
 // ---- the static server ----
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8' };
+  '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8', '.woff2': 'font/woff2' };
 
-// Serves index.html and the style sheet from ui/, and the unbundled modules under src/ and
-// i18n/. The page's script is the given bundle; without one it is the unbundled modules, so a
-// test can reach the very module instances the page runs on (import('/src/frame/state.js')).
+// Serves index.html and the style sheet from ui/, the fonts from the packages the build copies
+// them from, and the unbundled modules under src/ and i18n/. The page's script is the given
+// bundle; without one it is the unbundled modules, so a test can reach the very module
+// instances the page runs on (import('/src/frame/state.js')).
 export async function start_server(bundle_file = null) {
   let script = bundle_file;
   if (!script) {
@@ -122,7 +123,11 @@ export async function start_server(bundle_file = null) {
     ['/index.html', path.join(root, 'ui/index.html')],
     ['/assets/app.css', path.join(root, 'ui/assets/app.css')],
     ['/assets/app.js', script],
+    ...[...font_files()].map(([name, source]) => [`/assets/fonts/${name}`, source]),
   ]);
+  const fonts_css = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-fonts-')), FONT_STYLE_SHEET);
+  fs.writeFileSync(fonts_css, font_style_sheet());
+  files.set(`/assets/fonts/${FONT_STYLE_SHEET}`, fonts_css);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = files.get(url.pathname);

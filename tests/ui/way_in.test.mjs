@@ -123,6 +123,35 @@ describe('onboarding and setup', () => {
   });
 });
 
+describe('error lines', () => {
+  const forms = [
+    { shown: 'setup-screen', card: '#setup-screen .auth-card', fields: ['setup-password', 'setup-confirm'], error: 'setup-error' },
+    { shown: 'unlock-screen', card: '#unlock-screen .auth-card', fields: ['master-password'], error: 'unlock-error' },
+    { shown: 'lock-overlay', card: '.lock-card', fields: ['relock-password'], error: 'relock-error' },
+  ];
+  test('an error leaves its card where it is, and goes once the user types again', async (t) => {
+    await with_page(t, {}, async ({ page }) => {
+      await page.setViewportSize({ width: 800, height: 600 });
+      await page.waitForFunction(() => document.documentElement.dataset.theme);
+      for (const form of forms) {
+        for (const field of form.fields) {
+          const top = () => page.evaluate((card) => document.querySelector(card).getBoundingClientRect().top, form.card);
+          await page.evaluate(async ({ shown, error }) => {
+            for (const id of ['setup-screen', 'unlock-screen', 'lock-overlay']) document.getElementById(id).classList.toggle('hidden', id !== shown);
+            (await import('/src/frame/dom.js')).show_message(document.getElementById(error), 'Invalid password');
+          }, form);
+          await page.evaluate((error) => document.getElementById(error).classList.add('hidden'), form.error);
+          const without = await top();
+          await page.evaluate((error) => document.getElementById(error).classList.remove('hidden'), form.error);
+          assert.equal(await top(), without, `${form.error} moves its card`);
+          await page.type(`#${field}`, 'x');
+          assert.deepEqual([await is_hidden(page, form.error), await text_of(page, form.error)], [true, ''], `typing in ${field}`);
+        }
+      }
+    });
+  });
+});
+
 describe('unlocking and locking', () => {
   test('idle for the lock time shows the lock screen and the core is locked; the overlay unlocks again', async (t) => {
     await with_page(t, { core: true, clock: true, storage: { quorix_onboarding_done: 'true' } }, async ({ page, core }) => {

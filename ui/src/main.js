@@ -5,6 +5,7 @@ import { by_id } from './frame/dom.js';
 import { clear_pending_clipboard } from './shared/clipboard.js';
 import { inject_icons } from './frame/icons.js';
 import { wire_language_setting } from './frame/language_setting.js';
+import { wire_appearance_preview } from './frame/appearance.js';
 import { wire_lock_triggers } from './way_in/locking.js';
 import { wire_onboarding } from './way_in/onboarding_screen.js';
 import { wire_relock_form } from './way_in/relock_form.js';
@@ -20,6 +21,7 @@ import { wire_note_editor } from './items/note_editor.js';
 import { wire_note_fullscreen } from './items/note_fullscreen.js';
 import { wire_note_import } from './items/note_import.js';
 import { wire_note_viewer } from './items/note_viewer.js';
+import { wire_search } from './vault/search.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -49,6 +51,8 @@ wire_note_import();
 wire_note_viewer();
 wire_note_fullscreen();
 wire_language_setting(by_id('setting-locale'));
+wire_appearance_preview();
+wire_search();
 inject_icons();
 
 start_front_end();

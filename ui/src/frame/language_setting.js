@@ -3,6 +3,8 @@
 import { apply_translations, set_document_language, store_locale, translate } from './i18n.js';
 import { by_id } from './dom.js';
 import { state } from './state.js';
+import { refresh_custom_selects } from '../shared/custom_select.js';
+import { update_search_placeholder } from '../vault/search.js';
 
 export function change_language(code) {
   store_locale(code);
@@ -14,6 +16,10 @@ export function change_language(code) {
       state.has_view_password ? 'settings.change_password_to_reveal' : 'settings.set_password_to_reveal',
     );
   }
+  // The translation pass rewrote the shown texts of the settings selects and the search
+  // field's markup placeholder; both are set again from their current values.
+  refresh_custom_selects('setting-');
+  update_search_placeholder();
 }
 
 export function wire_language_setting(select) {

@@ -4,6 +4,7 @@ import * as core from './command_client.js';
 import { apply_translations, set_document_language } from './i18n.js';
 import { by_id } from './dom.js';
 import { load_vault_settings } from './vault_settings.js';
+import { init_custom_selects } from '../shared/custom_select.js';
 import { read_key, STORAGE_KEYS } from './storage.js';
 import { state } from './state.js';
 import { show_setup_screen, show_unlock_screen } from './screens.js';
@@ -47,6 +48,7 @@ export async function start_front_end() {
   keep_context_menus_at_body_level();
   await load_allowed_icons();
   await load_vault_settings();
+  init_custom_selects();
   try {
     await show_first_screen();
   } catch {

@@ -27,29 +27,73 @@ export function refresh_custom_select(element) {
   if (!native || !shown) return;
   const match = options.find((option) => option.getAttribute('data-value') === native.value);
   if (match) shown.textContent = match.textContent;
-  for (const option of options) option.classList.toggle('selected', option === match);
+  for (const option of options) {
+    option.classList.toggle('selected', option === match);
+    option.setAttribute('aria-selected', option === match ? 'true' : 'false');
+  }
 }
 
 export function close_custom_select(element) {
   open_selects.get(element)?.close();
 }
 
+const PANEL_GAP = 4;
+const WINDOW_MARGIN = 8;
+
+// The open list is laid over the window (fixed), so a dialog's scrolling body cannot cut it
+// off: under the trigger, or above it when there is more room there, and never taller than
+// the room it has.
+function keep_in_window(panel, trigger) {
+  const box = trigger.getBoundingClientRect();
+  const room_below = window.innerHeight - box.bottom - PANEL_GAP - WINDOW_MARGIN;
+  const room_above = box.top - PANEL_GAP - WINDOW_MARGIN;
+  panel.style.maxHeight = '';
+  const natural = panel.getBoundingClientRect().height;
+  const above = natural > room_below && room_above > room_below;
+  const height = Math.min(natural, Math.max(0, above ? room_above : room_below));
+  if (height < natural) panel.style.maxHeight = `${height}px`;
+  panel.style.top = above ? `${box.top - PANEL_GAP - height}px` : `${box.bottom + PANEL_GAP}px`;
+}
+
 function open_custom_select(element, trigger) {
+  const panel = element.querySelector('.custom-select-dropdown');
+  // A list left open while its trigger scrolls away or the window changes size would point at
+  // the wrong place. Other scrolling (the list itself, a scroll that was under way before the
+  // list opened) leaves it be.
+  const placed_at = trigger.getBoundingClientRect();
+  const close_on_scroll = () => {
+    const now = trigger.getBoundingClientRect();
+    if (Math.abs(now.top - placed_at.top) > 0.5 || Math.abs(now.left - placed_at.left) > 0.5) close_custom_select(element);
+  };
+  const close_on_resize = () => close_custom_select(element);
   const popover = open_popover({
     element,
     group: 'select',
     show: (el) => { el.classList.add('open'); trigger.setAttribute('aria-expanded', 'true'); },
     hide: (el) => { el.classList.remove('open'); trigger.setAttribute('aria-expanded', 'false'); },
+    panel: panel ?? element,
+    anchor: trigger,
     items: '.custom-select-option, input',
-    on_close: () => open_selects.delete(element),
+    on_close: () => {
+      open_selects.delete(element);
+      document.removeEventListener('scroll', close_on_scroll, true);
+      window.removeEventListener('resize', close_on_resize);
+    },
   });
   open_selects.set(element, popover);
+  if (panel) keep_in_window(panel, trigger);
+  document.addEventListener('scroll', close_on_scroll, true);
+  window.addEventListener('resize', close_on_resize);
 }
 
 function wire(element) {
   wired.add(element);
-  const { native, trigger } = parts(element);
+  const { native, trigger, options } = parts(element);
   if (!native || !trigger) return;
+  // Reachable with the arrow keys once the list is open, never with Tab.
+  for (const option of options) {
+    if (!option.hasAttribute('tabindex')) option.setAttribute('tabindex', '-1');
+  }
   trigger.addEventListener('click', (event) => {
     event.stopPropagation();
     if (element.classList.contains('open')) close_custom_select(element);
@@ -113,6 +157,16 @@ export function init_locale_select_search() {
     }
   });
   for (const type of ['click', 'keydown', 'keyup']) field.addEventListener(type, (event) => event.stopPropagation());
+  // The keys stop at the field, so the field itself leads on to the options and out of the list.
+  field.addEventListener('keydown', (event) => {
+    if (event.key === 'ArrowDown') {
+      event.preventDefault();
+      options().find((option) => !option.classList.contains('hidden'))?.focus();
+    } else if (event.key === 'Escape') {
+      close_custom_select(element);
+      element.querySelector('.custom-select-trigger')?.focus();
+    }
+  });
   after_trigger_click.set(element, () => {
     if (!element.classList.contains('open')) return;
     field.value = '';

@@ -3,6 +3,7 @@
 import { by_id, el } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { item_display_name } from './item_kinds.js';
+import { matches_search } from './search_matching.js';
 import { select_backup_code_entry, select_card, select_entry, select_note, select_totp_entry } from './selection.js';
 
 const ROWS = {
@@ -24,7 +25,7 @@ function draw(kind) {
   const spec = ROWS[kind];
   const list = by_id('entry-list');
   const q = search_text();
-  const records = state[spec.list].filter((r) => q === '' || item_display_name(r).toLowerCase().includes(q));
+  const records = state[spec.list].filter((r) => matches_search(kind, r, q));
   list.className = 'entry-list';
   list.replaceChildren(...records.map((record) => {
     const row = el('div', { class: `entry-item${state[spec.selected] === record.id ? ' selected' : ''}`, [spec.attribute]: record.id },

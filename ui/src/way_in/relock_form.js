@@ -1,5 +1,5 @@
 // The form on the lock overlay: unlocking again goes straight back to the vault as it was.
-import { by_id, hide, show_message } from '../frame/dom.js';
+import { by_id, clear_message, hide, show_message } from '../frame/dom.js';
 import { hide_lock_overlay } from './lock_overlay.js';
 import { attempt_unlock } from './unlock_attempt.js';
 import { show_vault_screen } from '../vault/vault_screen.js';
@@ -22,4 +22,6 @@ export function submit_relock(event) {
 
 export function wire_relock_form(form) {
   form?.addEventListener('submit', submit_relock);
+  // "Wrong password" no longer holds once the user types again.
+  by_id('relock-password')?.addEventListener('input', () => clear_message(by_id('relock-error')));
 }

@@ -50,4 +50,8 @@ export function wire_setup_screen(root) {
   by_id('setup-form')?.addEventListener('submit', submit_setup_form);
   const field = by_id('setup-password');
   field?.addEventListener('input', () => update_strength_meter(field.value));
+  // An error about what was typed before no longer holds once the user types again.
+  for (const id of ['setup-password', 'setup-confirm']) {
+    by_id(id)?.addEventListener('input', () => clear_message(by_id('setup-error')));
+  }
 }

@@ -49,4 +49,6 @@ export function wire_unlock_screen(root) {
     submit_unlock(by_id('master-password').value);
   });
   by_id('forgot-password-btn')?.addEventListener('click', forgot_password);
+  // "Wrong password" no longer holds once the user types again.
+  by_id('master-password')?.addEventListener('input', clear_error);
 }
