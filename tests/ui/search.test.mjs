@@ -278,7 +278,7 @@ async function open_settings_selects(page) {
 }
 
 const trigger = (id) => `.custom-select[data-select="${id}"] .custom-select-trigger`;
-const open_state = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('.custom-select, .icon-picker-dropdown')]
+const open_state = (page) => page.evaluate(() => Object.fromEntries([...document.querySelectorAll('#settings-modal .custom-select, #settings-modal .icon-picker-dropdown')]
   .map((el) => [el.dataset.select ?? el.id, el.classList.contains('open')
     && el.querySelector('[aria-haspopup]').getAttribute('aria-expanded') === 'true'])));
 
@@ -373,7 +373,7 @@ describe('custom selects', () => {
         shown: document.querySelector('.custom-select[data-select="setting-locale"] .custom-select-value').textContent,
         native: document.querySelector('#setting-locale option[value="de"]').textContent,
         placeholder: document.getElementById('search-input').placeholder,
-      })), { lang: 'de', stored: 'de', shown: 'German', native: 'Deutsch', placeholder: 'Search entries...' });
+      })), { lang: 'de', stored: 'de', shown: 'German', native: 'Deutsch', placeholder: 'Einträge durchsuchen...' });
     });
   });
 });
