@@ -16,6 +16,9 @@ import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
 import { wire_entry_editor } from './items/entry_editor.js';
 import { wire_templates_dialog } from './items/templates_dialog.js';
+import { wire_settings_dialog } from './dialogs/settings.js';
+import { wire_security_dialog } from './dialogs/security.js';
+import { wire_change_password_dialog } from './dialogs/change_password.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -40,6 +43,9 @@ wire_trash_confirm();
 wire_global_keys();
 wire_entry_editor();
 wire_templates_dialog();
+wire_settings_dialog();
+wire_security_dialog();
+wire_change_password_dialog();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 
