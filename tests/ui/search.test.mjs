@@ -253,26 +253,12 @@ describe('recent searches', () => {
   });
 });
 
-// The theme and density selects as the settings dialog draws them.
-function add_appearance_selects() {
-  const control = (id, options) => `
-    <div class="custom-select" data-select="${id}">
-      <button type="button" class="custom-select-trigger" aria-haspopup="listbox" aria-expanded="false"><span class="custom-select-value"></span><span class="custom-select-arrow"></span></button>
-      <div class="custom-select-dropdown" role="listbox">${options.map(([v, text]) => `<div class="custom-select-option" role="option" data-value="${v}">${text}</div>`).join('')}</div>
-      <select id="${id}" aria-hidden="true" tabindex="-1">${options.map(([v]) => `<option value="${v}">${v}</option>`).join('')}</select>
-    </div>`;
-  document.querySelector('#settings-modal .modal').insertAdjacentHTML('beforeend',
-    control('setting-theme', [['dark', 'Dark'], ['light', 'Light'], ['nord', 'Nord']])
-    + control('setting-density', [['compact', 'Compact'], ['comfortable', 'Comfortable'], ['spacious', 'Spacious']]));
-  document.getElementById('setting-density').value = 'comfortable';
-}
-
 async function open_settings_selects(page) {
   await page.waitForFunction(() => document.documentElement.dataset.theme);
-  await page.evaluate(add_appearance_selects);
   await page.evaluate(async () => {
     document.getElementById('settings-modal').classList.remove('hidden');
     document.getElementById('setting-locale').value = 'en';
+    document.getElementById('setting-density').value = 'comfortable';
     (await import('/src/shared/custom_select.js')).init_custom_selects();
   });
 }

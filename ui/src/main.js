@@ -22,6 +22,9 @@ import { wire_note_fullscreen } from './items/note_fullscreen.js';
 import { wire_note_import } from './items/note_import.js';
 import { wire_note_viewer } from './items/note_viewer.js';
 import { wire_search } from './vault/search.js';
+import { wire_settings_dialog } from './dialogs/settings.js';
+import { wire_security_dialog } from './dialogs/security.js';
+import { wire_change_password_dialog } from './dialogs/change_password.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -50,6 +53,9 @@ wire_note_editor();
 wire_note_import();
 wire_note_viewer();
 wire_note_fullscreen();
+wire_settings_dialog();
+wire_security_dialog();
+wire_change_password_dialog();
 wire_language_setting(by_id('setting-locale'));
 wire_appearance_preview();
 wire_search();

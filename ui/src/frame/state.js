@@ -90,4 +90,10 @@ export const state = {
   // notes: a move to the trash and a file being read into the editor, one at a time
   moving_note_to_trash: false,
   importing_note: false,
+  // settings, security proof and master-password change
+  settings_opening: 0, // counts the settings dialog's openings and closings; late answers compare it
+  settings_form_loaded: false, // the open form holds the vault's settings, so closing may save it
+  settings_save: null, // the save still in flight (a promise that never rejects), or null
+  saving_settings: false,
+  running_vault_proof: false,
 };

@@ -1,0 +1,3 @@
+// Export to a file. (First version: the dialog itself comes with the export work; this keeps
+// the name the settings dialog calls.)
+export function open_export_to_file_dialog() {}
