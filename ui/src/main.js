@@ -14,6 +14,11 @@ import { start_front_end } from './frame/startup.js';
 import { wire_reset_confirm } from './way_in/reset_confirm.js';
 import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
+import { wire_sidebar } from './vault/sidebar.js';
+import { wire_folder_dialogs } from './vault/folder_dialogs.js';
+import { wire_section_menu } from './vault/section_menu.js';
+import { wire_entry_menu } from './vault/entry_menu.js';
+import { wire_palette } from './vault/palette.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -36,6 +41,11 @@ wire_lock_triggers();
 wire_reset_confirm();
 wire_trash_confirm();
 wire_global_keys();
+wire_sidebar();
+wire_folder_dialogs();
+wire_section_menu();
+wire_entry_menu();
+wire_palette();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 

@@ -81,4 +81,7 @@ export const state = {
   custom_select_listener_added: false,
   // native file dialogs of the program currently open
   native_dialogs_open: 0,
+  // sidebar folders: their create and rename calls run one at a time
+  creating_section: false,
+  saving_section: false,
 };

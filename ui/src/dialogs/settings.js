@@ -1,0 +1,3 @@
+// The settings dialog. (First version: the dialog itself comes with the settings work; this
+// keeps the name its callers use.)
+export function open_settings() {}
