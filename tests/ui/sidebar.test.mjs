@@ -128,7 +128,7 @@ describe('adding, renaming and deleting folders', () => {
   });
 
   test('renaming shows the new name at once; a taken name puts the old one back with the core\'s text', async (t) => {
-    await with_page(t, { core: true, prepare: vault_with({ folders: [['Alpha', 'work'], 'Beta'] }) }, async ({ page, core }) => {
+    await with_page(t, { core: true, prepare: vault_with({ folders: [['Alpha', 'work'], 'Beta'] }) }, async ({ page, core, invocations }) => {
       await open_vault(page, 2);
       await page.click(folder_item('Alpha'), { button: 'right' });
       await page.keyboard.press('Escape');
@@ -156,9 +156,15 @@ describe('adding, renaming and deleting folders', () => {
       await page.click('#edit-section-icon-picker .icon-picker-trigger');
       await page.click('#edit-section-icon-picker .icon-picker-option[data-icon="heart"]');
       await page.fill('#edit-section-input', 'Gamma');
-      await page.press('#edit-section-input', 'Enter');
-      await page.waitForFunction(() => !document.body.classList.contains('modal-open'));
+      // Two Enters while the first call runs make one call.
+      const before = invocations.filter((i) => i.cmd === 'update_folder').length;
+      await page.evaluate(() => {
+        const field = document.getElementById('edit-section-input');
+        for (let i = 0; i < 2; i++) field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+      });
       await page.waitForFunction(() => window.__state.saving_section === false);
+      assert.equal(invocations.filter((i) => i.cmd === 'update_folder').length, before + 1);
+      assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), false);
       const stored = (await core.call('list_folders')).folders.map((f) => [f.name, f.icon]);
       assert.deepEqual(stored, [['Gamma', 'heart'], ['Beta', null]]);
     });
