@@ -3,46 +3,30 @@
 // actions.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { page_suite, wait_for_screen } from './harness.mjs';
+import { page_suite } from './harness.mjs';
+import { PASSWORD, is_hidden, open_vault, toast, vault_with } from './vault_fixture.mjs';
 
 const with_page = page_suite({ before, after });
 
-const PASSWORD = 'Correct-Horse-42';
-
-// A vault with these folders (names) and entries ({ title, …, folder: index }).
-const vault_with = ({ folders = [], entries = [] } = {}) => async (core) => {
-  await core.call('create_vault', { request: { password: PASSWORD } });
-  const ids = [];
-  for (const name of folders) ids.push(await core.call('add_folder', { request: { name } }));
-  for (const { folder, ...entry } of entries) {
-    await core.call('add_entry', { request: folder === undefined ? entry : { ...entry, folder_id: ids[folder] } });
-  }
-};
-
-// Also puts the page's state where synchronous wait conditions can read it.
-async function open_vault(page, rows) {
-  await wait_for_screen(page, 'vault-screen');
-  await page.evaluate(async () => { window.__state = (await import('/src/frame/state.js')).state; });
-  await page.waitForFunction((n) => document.querySelectorAll('#entry-list .entry-item').length === n, rows);
-}
-
-// Waits for a condition on the test's side (what the page has sent to the core).
+// Waits for a condition on the test's side (what the page has sent to the core, what the core holds).
 async function until(condition) {
   while (!condition()) await new Promise((resolve) => setTimeout(resolve, 10));
 }
 
-const is_hidden = (page, id) => page.evaluate((i) => document.getElementById(i).classList.contains('hidden'), id);
+async function until_async(condition) {
+  while (!await condition()) await new Promise((resolve) => setTimeout(resolve, 10));
+}
+
 const shown_of = (page, ids) => page.evaluate((list) => list.filter((i) => !document.getElementById(i).classList.contains('hidden')), ids);
 const record = (page) => page.evaluate(() => globalThis.__quorixTest.record);
-const toast = (page, text) => page.waitForFunction((t) => document.getElementById('toast-container').textContent === t, text);
-const row_of = (title) => `#entry-list .entry-item:has(.entry-item-title:text-is("${title}"))`;
+const row_of = (id) => `#entry-list .entry-item[data-id="${id}"]`;
 const palette_rows = (page) => page.$$eval('#command-list .command-palette-item', (rows) => rows.map((r) => r.dataset.cmd));
 const selected_row = (page) => page.$eval('#command-list', (list) => [...list.querySelectorAll('.selected')].map((r) => r.dataset.cmd));
 
 describe('the command palette', () => {
   test('filters its five commands, wraps with the arrows, runs the selected one with Enter', async (t) => {
     await with_page(t, { core: true, prepare: vault_with() }, async ({ page }) => {
-      await open_vault(page, 0);
+      await open_vault(page);
       await page.keyboard.press('Control+p');
       assert.equal(await is_hidden(page, 'command-palette'), false);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'command-input');
@@ -125,7 +109,7 @@ describe('shortcuts and the Escape order', () => {
   test('one Escape closes one layer, in a fixed order; the menus and the rename dialog stay; the lock overlay never goes', async (t) => {
     const seed = vault_with({ folders: ['Work'], entries: [{ title: 'Mail', password: 'pw' }] });
     await with_page(t, { core: true, prepare: seed }, async ({ page, core, invocations }) => {
-      await open_vault(page, 1);
+      await open_vault(page, { folders: 1, rows: 1 });
       await page.evaluate(async (ids) => {
         const { register_escape_closer, set_modal_open } = await import('/src/shared/dialogs.js');
         for (const id of ids) register_escape_closer(id, () => { document.getElementById(id).classList.add('hidden'); set_modal_open(false); });
@@ -176,7 +160,7 @@ describe('shortcuts and the Escape order', () => {
 
   test('Ctrl+Shift+I reaches open_devtools; Ctrl+Shift+P, Cmd+Shift+I and the shortcuts outside the vault do nothing', async (t) => {
     await with_page(t, { core: true, prepare: vault_with() }, async ({ page, invocations }) => {
-      await open_vault(page, 0);
+      await open_vault(page);
       await page.evaluate(() => {
         window.__prevented = [];
         window.addEventListener('keydown', (e) => { if (e.key.length === 1) window.__prevented.push([e.key, e.defaultPrevented]); });
@@ -220,9 +204,9 @@ describe('right-clicks and the entry menu', () => {
       entries: [{ title: 'Full', username: 'ann', url: 'example.com', password: 'pw' }, { title: 'Bare' }],
     });
     await with_page(t, { core: true, prepare: seed }, async ({ page, core }) => {
-      await open_vault(page, 2);
+      await open_vault(page, { folders: 1, rows: 2 });
       const ids = await entry_ids(core);
-      const full_box = await page.locator(row_of('Full')).boundingBox();
+      const full_box = await page.locator(row_of(ids.Full)).boundingBox();
       const [x, y] = [Math.round(full_box.x + 30), Math.round(full_box.y + 12)];
       await page.mouse.click(x, y, { button: 'right' });
       assert.deepEqual(await menu_place(page), [`${x}px`, `${y}px`], 'its top left corner at the pointer');
@@ -230,12 +214,12 @@ describe('right-clicks and the entry menu', () => {
       assert.equal(await menu_entry(page), ids.Full);
 
       // Another row moves the menu and makes it that entry's; Escape leaves it; an outside click closes it.
-      await page.click(row_of('Bare'), { button: 'right' });
+      await page.click(row_of(ids.Bare), { button: 'right' });
       assert.deepEqual(await menu_rows(page), ENTRY_ROWS.filter((id) => !/username|url/.test(id)));
       assert.equal(await menu_entry(page), ids.Bare);
       await page.keyboard.press('Escape');
       assert.equal(await is_hidden(page, 'entry-context-menu'), false);
-      await page.click(row_of('Full'));
+      await page.click(row_of(ids.Full));
       assert.equal(await is_hidden(page, 'entry-context-menu'), true);
       assert.equal(await menu_entry(page), null);
       assert.equal(await page.evaluate(() => window.__state.selected_entry_id), ids.Full, 'the click still selects the row');
@@ -243,7 +227,7 @@ describe('right-clicks and the entry menu', () => {
       // The menus are independent: a folder's menu opens beside the entry menu.
       const prevented = () => page.evaluate(() => window.__last_menu_prevented);
       await page.evaluate(() => window.addEventListener('contextmenu', (e) => { window.__last_menu_prevented = e.defaultPrevented; }));
-      await page.click(row_of('Full'), { button: 'right' });
+      await page.click(row_of(ids.Full), { button: 'right' });
       await page.click('#sidebar-folders .sidebar-folder-item', { button: 'right' });
       assert.deepEqual(await shown_of(page, ['sidebar-context-menu', 'entry-context-menu']), ['sidebar-context-menu', 'entry-context-menu']);
       assert.equal(await page.evaluate(() => window.__state.context_menu_folder_id), (await core.call('list_folders')).folders[0].id);
@@ -252,7 +236,7 @@ describe('right-clicks and the entry menu', () => {
 
       // Rows outside the Passwords list (the favourites list, other kinds) and other elements get no menu.
       await page.evaluate(() => { window.__state.section = 'favorites'; });
-      await page.click(row_of('Full'), { button: 'right' });
+      await page.click(row_of(ids.Full), { button: 'right' });
       assert.equal(await is_hidden(page, 'entry-context-menu'), true);
       assert.equal(await prevented(), false);
       await page.click('.sidebar-item[data-view="cards"]', { button: 'right' });
@@ -269,10 +253,10 @@ describe('right-clicks and the entry menu', () => {
       ],
     });
     await with_page(t, { core: true, prepare: seed }, async ({ page, core, invocations }) => {
-      await open_vault(page, 2);
+      await open_vault(page, { rows: 2 });
       const ids = await entry_ids(core);
       const choose = async (title, row) => {
-        await page.click(row_of(title), { button: 'right' });
+        await page.click(row_of(ids[title]), { button: 'right' });
         await page.click(`#${row}`);
         assert.equal(await is_hidden(page, 'entry-context-menu'), true);
       };
@@ -333,21 +317,26 @@ describe('right-clicks and the entry menu', () => {
       { title: 'Keep' },
     ] });
     await with_page(t, { core: true, prepare: seed }, async ({ page, core }) => {
-      await open_vault(page, 3);
+      await open_vault(page, { folders: 1, rows: 3 });
+      let ids = await entry_ids(core);
       const choose = async (title, row) => {
-        await page.click(row_of(title), { button: 'right' });
+        await page.click(row_of(ids[title]), { button: 'right' });
         await page.click(`#${row}`);
+      };
+      // The copy is in the core, and its row is drawn.
+      const drawn = async (title) => {
+        await until_async(async () => (ids = await entry_ids(core))[title] !== undefined);
+        await page.waitForSelector(row_of(ids[title]));
       };
       const work = (await core.call('list_folders')).folders[0].id;
 
       await choose('Mail', 'entry-context-duplicate');
       await toast(page, 'Entry duplicated');
-      await page.waitForSelector(row_of('Copy of Mail'));
+      await drawn('Copy of Mail');
       await choose('Copy of Mail', 'entry-context-duplicate');
-      await page.waitForSelector(row_of('Copy of Copy of Mail'));
-      const by_title = Object.fromEntries((await core.call('list_entries')).entries.map((e) => [e.title, e]));
+      await drawn('Copy of Copy of Mail');
       for (const title of ['Copy of Mail', 'Copy of Copy of Mail']) {
-        const copy = await core.call('get_entry', { id: by_title[title].id });
+        const copy = await core.call('get_entry', { id: ids[title] });
         assert.deepEqual(
           [copy.username, copy.password, copy.url, copy.notes, copy.icon, copy.folder_id, copy.favorite],
           ['ann', 'pw', 'example.com', 'n', 'mail', work, false], title);
@@ -359,13 +348,13 @@ describe('right-clicks and the entry menu', () => {
       await toast(page, refusal);
 
       // Delete of an entry other than the selected one: the selection and the detail go too.
-      await page.click(row_of('Keep'));
+      await page.click(row_of(ids.Keep));
       await page.waitForFunction(() => window.__state.selected_entry_id !== null);
-      const mail_id = by_title.Mail.id;
+      const mail_id = ids.Mail;
       await choose('Mail', 'entry-context-delete');
       assert.equal(await page.textContent('#delete-confirm-message'), 'Move this entry to trash?');
       await page.click('#delete-confirm-ok');
-      await page.waitForSelector(row_of('Mail'), { state: 'detached' });
+      await page.waitForSelector(row_of(mail_id), { state: 'detached' });
       assert.equal(await page.evaluate(() => window.__state.selected_entry_id), null);
       assert.equal(await page.evaluate(() => document.getElementById('detail-panel').classList.contains('empty')), true);
       const exported = JSON.parse(await core.call('export_vault'));

@@ -2,48 +2,25 @@
 // renaming and deleting folders, dragging them into a new order, and the collapsed state.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { page_suite, wait_for_screen } from './harness.mjs';
+import { page_suite } from './harness.mjs';
+import { is_hidden, open_vault, toast, vault_with } from './vault_fixture.mjs';
 
 const with_page = page_suite({ before, after });
-
-const PASSWORD = 'Correct-Horse-42';
-
-// A vault with these folders (name or [name, icon]) and entries ({ title, folder: index }).
-const vault_with = ({ folders = [], entries = [] } = {}) => async (core) => {
-  await core.call('create_vault', { request: { password: PASSWORD } });
-  const ids = [];
-  for (const folder of folders) {
-    const [name, icon] = Array.isArray(folder) ? folder : [folder, undefined];
-    ids.push(await core.call('add_folder', { request: icon ? { name, icon } : { name } }));
-  }
-  for (const { folder, ...entry } of entries) {
-    await core.call('add_entry', { request: folder === undefined ? entry : { ...entry, folder_id: ids[folder] } });
-  }
-};
-
-// Also puts the page's state where synchronous wait conditions can read it.
-async function open_vault(page, folder_count) {
-  await wait_for_screen(page, 'vault-screen');
-  await page.evaluate(async () => { window.__state = (await import('/src/frame/state.js')).state; });
-  await page.waitForFunction((n) => document.querySelectorAll('#sidebar-folders .sidebar-folder-item').length === n, folder_count);
-}
 
 const folder_labels = (page) => page.$$eval('#sidebar-folders .sidebar-folder-item .sidebar-item-label', (labels) => labels.map((l) => l.textContent));
 const folders_in_core = async (core) => (await core.call('list_folders')).folders
   .sort((a, b) => a.position - b.position).map((f) => [f.name, f.position]);
-const is_hidden = (page, id) => page.evaluate((i) => document.getElementById(i).classList.contains('hidden'), id);
 const text_of = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 const page_state = (page) => page.evaluate(async () => {
   const { state } = await import('/src/frame/state.js');
   return { section: state.section, filter: state.folder_filter, menu_folder: state.context_menu_folder_id };
 });
 const folder_item = (name) => `#sidebar-folders .sidebar-folder-item:has(.sidebar-item-label:text-is("${name}"))`;
-const toast = (page, text) => page.waitForFunction((t) => document.getElementById('toast-container').textContent === t, text);
 
 describe('sections and the folder filter', () => {
   test('each click sets the section and the filter as the sidebar says; the clicked item is the active one', async (t) => {
     await with_page(t, { core: true, prepare: vault_with({ folders: ['Work'] }) }, async ({ page, core }) => {
-      await open_vault(page, 1);
+      await open_vault(page, { folders: 1 });
       const work = (await core.call('list_folders')).folders[0].id;
       const steps = [
         ['.sidebar-item[data-view="textFiles"]', { section: 'textFiles', filter: 'notes' }],
@@ -68,7 +45,7 @@ describe('sections and the folder filter', () => {
 
   test('"Add entry here" from the 2FA section shows the Passwords list of that folder', async (t) => {
     await with_page(t, { core: true, prepare: vault_with({ folders: ['Work', 'Home'] }) }, async ({ page, core }) => {
-      await open_vault(page, 2);
+      await open_vault(page, { folders: 2 });
       const home = (await core.call('list_folders')).folders.find((f) => f.name === 'Home').id;
       await page.click('.sidebar-item[data-view="totp"]');
       await page.click(folder_item('Home'), { button: 'right' });
@@ -84,7 +61,7 @@ describe('sections and the folder filter', () => {
 describe('adding, renaming and deleting folders', () => {
   test('adding: a blank name is refused without a call, a duplicate shows the core\'s text, markup in a name stays text', async (t) => {
     await with_page(t, { core: true, prepare: vault_with({ folders: ['work'] }) }, async ({ page, core, invocations }) => {
-      await open_vault(page, 1);
+      await open_vault(page, { folders: 1 });
       await page.click('#add-section-btn');
       assert.equal(await is_hidden(page, 'add-section-modal'), false);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'add-section-input');
@@ -112,7 +89,7 @@ describe('adding, renaming and deleting folders', () => {
         const field = document.getElementById('add-section-input');
         for (let i = 0; i < 2; i++) field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
       });
-      await open_vault(page, 2);
+      await open_vault(page, { folders: 2 });
       assert.equal(await is_hidden(page, 'add-section-modal'), true);
       const added = invocations.filter((i) => i.cmd === 'add_folder').slice(before);
       assert.deepEqual(added.map((i) => i.args), [{ request: { name: '<b>Bold</b>', icon: 'star' } }]);
@@ -129,7 +106,7 @@ describe('adding, renaming and deleting folders', () => {
 
   test('renaming shows the new name at once; a taken name puts the old one back with the core\'s text', async (t) => {
     await with_page(t, { core: true, prepare: vault_with({ folders: [['Alpha', 'work'], 'Beta'] }) }, async ({ page, core, invocations }) => {
-      await open_vault(page, 2);
+      await open_vault(page, { folders: 2 });
       await page.click(folder_item('Alpha'), { button: 'right' });
       await page.keyboard.press('Escape');
       assert.equal(await is_hidden(page, 'sidebar-context-menu'), false, 'Escape leaves the menu open');
@@ -173,7 +150,7 @@ describe('adding, renaming and deleting folders', () => {
   test('deleting asks first; deleting the filtering folder clears the filter and unfiles its entries', async (t) => {
     const seed = vault_with({ folders: ['Mail', 'Games'], entries: [{ title: 'Inbox', folder: 0 }, { title: 'Arcade', folder: 1 }] });
     await with_page(t, { core: true, prepare: seed }, async ({ page, core }) => {
-      await open_vault(page, 2);
+      await open_vault(page, { folders: 2, rows: 2 });
       const mail = (await core.call('list_folders')).folders.find((f) => f.name === 'Mail').id;
       await page.click(folder_item('Mail'));
       assert.equal((await page_state(page)).filter, mail);
@@ -204,7 +181,7 @@ describe('adding, renaming and deleting folders', () => {
 describe('dragging folders', () => {
   test('a real mouse drag reorders; a press without a move renumbers and chooses; losing the focus ends a drag', async (t) => {
     await with_page(t, { core: true, prepare: vault_with({ folders: ['F0', 'F1', 'F2', 'F3'] }) }, async ({ page, core }) => {
-      await open_vault(page, 4);
+      await open_vault(page, { folders: 4 });
       const handle_of = async (name) => (await page.locator(`${folder_item(name)} .sidebar-folder-drag-handle`).boundingBox());
       const box_of = async (name) => page.locator(folder_item(name)).boundingBox();
       const centre = (b) => [b.x + b.width / 2, b.y + b.height / 2];
@@ -256,7 +233,7 @@ describe('dragging folders', () => {
 describe('collapsing', () => {
   test('the collapsed state survives a reload and keeps "Expand sidebar" through a language change', async (t) => {
     await with_page(t, { core: true, prepare: vault_with() }, async ({ page }) => {
-      await open_vault(page, 0);
+      await open_vault(page, { folders: 0 });
       const look = () => page.evaluate(() => ({
         collapsed: document.getElementById('sidebar').classList.contains('sidebar--collapsed'),
         title: document.getElementById('sidebar-toggle').getAttribute('title'),
@@ -268,7 +245,7 @@ describe('collapsing', () => {
       const collapsed = { collapsed: true, title: 'Expand sidebar', label: 'Expand sidebar', stored: 'true' };
       assert.deepEqual(await look(), collapsed);
       await page.reload();
-      await open_vault(page, 0);
+      await open_vault(page, { folders: 0 });
       assert.deepEqual(await look(), collapsed);
 
       const change_language = (code) => page.evaluate(async (c) => (await import('/src/frame/language_setting.js')).change_language(c), code);

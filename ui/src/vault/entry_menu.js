@@ -7,6 +7,7 @@ import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { open_popover } from '../shared/popover.js';
 import { ENTRY_MENU_ACTIONS } from './entry_menu_actions.js';
+import { wire_menu_rows } from './menu_rows.js';
 
 let menu_popover = null;
 
@@ -39,13 +40,6 @@ export function close_entry_context_menu() {
 }
 
 export function wire_entry_menu() {
-  for (const [button_id, action] of Object.entries(ENTRY_MENU_ACTIONS)) {
-    by_id(button_id)?.addEventListener('click', (event) => {
-      event.stopPropagation();
-      const id = state.context_menu_entry_id;
-      close_entry_context_menu();
-      if (id !== null) action(id);
-    });
-  }
+  wire_menu_rows(ENTRY_MENU_ACTIONS, () => state.context_menu_entry_id, close_entry_context_menu);
   forget_on_lock(close_entry_context_menu);
 }

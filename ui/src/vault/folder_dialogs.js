@@ -23,6 +23,15 @@ function place_icon_pickers() {
   }
 }
 
+// The trimmed name, or null after showing why it cannot be used (nothing is sent then).
+function checked_name(field, error) {
+  const name = field.value.trim();
+  clear_message(error);
+  if (name !== '') return name;
+  show_message(error, EMPTY_NAME);
+  return null;
+}
+
 // ---- adding ----
 
 export function open_add_section_dialog() {
@@ -36,13 +45,9 @@ export function close_add_section_dialog() {
 export function create_section() {
   const button = by_id('add-section-create');
   return run_busy('creating_section', button, 'Adding…', async () => {
-    const name = by_id('add-section-input').value.trim();
     const error = by_id('add-section-error');
-    clear_message(error);
-    if (name === '') {
-      show_message(error, EMPTY_NAME);
-      return;
-    }
+    const name = checked_name(by_id('add-section-input'), error);
+    if (name === null) return;
     try {
       await core.add_folder({ name, icon: get_selected_icon('section-icon-picker') ?? undefined });
     } catch (e) {
@@ -79,13 +84,8 @@ export function save_section() {
   const button = by_id('edit-section-save');
   return run_busy('saving_section', button, 'Saving…', async () => {
     const id = by_id('edit-section-id').value;
-    const name = by_id('edit-section-input').value.trim();
-    const error = by_id('edit-section-error');
-    clear_message(error);
-    if (name === '') {
-      show_message(error, EMPTY_NAME);
-      return;
-    }
+    const name = checked_name(by_id('edit-section-input'), by_id('edit-section-error'));
+    if (name === null) return;
     const icon = get_selected_icon('edit-section-icon-picker');
     const folder = state.folders.find((f) => f.id === id);
     const before = folder ? { name: folder.name, icon: folder.icon } : null;

@@ -9,6 +9,7 @@ import { forget_on_lock } from '../shared/forget.js';
 import { open_popover } from '../shared/popover.js';
 import { open_edit_section_dialog } from './folder_dialogs.js';
 import { render_entry_list } from './lists.js';
+import { wire_menu_rows } from './menu_rows.js';
 import { reload_folders } from './reloads.js';
 import { render_section } from './render_section.js';
 import { render_folders, set_active_sidebar_item } from './sidebar.js';
@@ -18,6 +19,7 @@ let menu_popover = null;
 
 export function close_section_menu() {
   menu_popover?.close();
+  state.context_menu_folder_id = null;
 }
 
 export function open_section_menu(x, y, id) {
@@ -74,14 +76,6 @@ const ACTIONS = {
 };
 
 export function wire_section_menu() {
-  for (const [button_id, action] of Object.entries(ACTIONS)) {
-    by_id(button_id)?.addEventListener('click', (event) => {
-      event.stopPropagation();
-      const id = state.context_menu_folder_id;
-      close_section_menu();
-      state.context_menu_folder_id = null;
-      if (id !== null) action(id);
-    });
-  }
+  wire_menu_rows(ACTIONS, () => state.context_menu_folder_id, close_section_menu);
   forget_on_lock(close_section_menu);
 }
