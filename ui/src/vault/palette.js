@@ -20,7 +20,7 @@ function show_codes() {
 }
 
 // Labels are fixed English; the hints are only shown (Enter runs whichever row is selected).
-export const PALETTE_COMMANDS = Object.freeze([
+const PALETTE_COMMANDS = Object.freeze([
   { cmd: 'add', label: 'Add entry', icon: 'add', hint: 'Enter', run: () => open_entry_editor() },
   { cmd: 'lock', label: 'Lock vault', icon: 'lock', hint: 'Ctrl+L', run: () => lock_front_end() },
   { cmd: 'settings', label: 'Settings', icon: 'settings', hint: null, run: () => open_settings() },
