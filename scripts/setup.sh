@@ -19,7 +19,7 @@ apt_packages=(
   # host: webview, window, tray
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev gstreamer1.0-libav
   # real-program and browser tests
-  xvfb xauth dbus-daemon dbus-x11 xdotool x11-utils libglib2.0-bin webkit2gtk-driver chromium
+  xvfb xauth dbus-daemon dbus-x11 xdotool xclip x11-utils libglib2.0-bin webkit2gtk-driver chromium
 )
 
 missing=()

@@ -25,6 +25,11 @@ import { wire_search } from './vault/search.js';
 import { wire_settings_dialog } from './dialogs/settings.js';
 import { wire_security_dialog } from './dialogs/security.js';
 import { wire_change_password_dialog } from './dialogs/change_password.js';
+import { wire_sidebar } from './vault/sidebar.js';
+import { wire_folder_dialogs } from './vault/folder_dialogs.js';
+import { wire_section_menu } from './vault/section_menu.js';
+import { wire_entry_menu } from './vault/entry_menu.js';
+import { wire_palette } from './vault/palette.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -56,6 +61,11 @@ wire_note_fullscreen();
 wire_settings_dialog();
 wire_security_dialog();
 wire_change_password_dialog();
+wire_sidebar();
+wire_folder_dialogs();
+wire_section_menu();
+wire_entry_menu();
+wire_palette();
 wire_language_setting(by_id('setting-locale'));
 wire_appearance_preview();
 wire_search();

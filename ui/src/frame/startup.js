@@ -10,6 +10,8 @@ import { state } from './state.js';
 import { show_setup_screen, show_unlock_screen } from './screens.js';
 import { show_onboarding_screen } from '../way_in/onboarding_screen.js';
 import { show_vault_screen } from '../vault/vault_screen.js';
+import { install_context_menu_routing } from '../vault/context_menu_routing.js';
+import { apply_sidebar_state } from '../vault/sidebar.js';
 
 function keep_context_menus_at_body_level() {
   for (const id of ['sidebar-context-menu', 'entry-context-menu']) {
@@ -46,9 +48,11 @@ export async function start_front_end() {
   set_document_language();
   apply_translations(document);
   keep_context_menus_at_body_level();
+  install_context_menu_routing();
   await load_allowed_icons();
   await load_vault_settings();
   init_custom_selects();
+  apply_sidebar_state();
   try {
     await show_first_screen();
   } catch {

@@ -96,4 +96,7 @@ export const state = {
   settings_save: null, // the save still in flight (a promise that never rejects), or null
   saving_settings: false,
   running_vault_proof: false,
+  // sidebar folders: their create and rename calls run one at a time
+  creating_section: false,
+  saving_section: false,
 };

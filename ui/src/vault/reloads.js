@@ -4,6 +4,7 @@ import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS } from './lists.js';
+import { render_folders } from './sidebar.js';
 
 async function reload(kind) {
   const { list, load, answer_key } = ITEM_KINDS[kind];
@@ -34,4 +35,5 @@ export async function reload_folders() {
   } catch {
     // the folders stay as they were
   }
+  render_folders();
 }

@@ -1,10 +1,27 @@
 // The page's one document keydown listener. Escape closes one thing per press, through the
-// dialog controller's order.
+// dialog controller's order (nothing while the lock overlay shows). The shortcuts work with the
+// focus anywhere, fields included; their browser defaults are always cancelled.
+import * as core from '../frame/command_client.js';
+import { is_vault_screen_shown } from '../frame/screens.js';
 import { close_top_on_escape } from '../shared/dialogs.js';
+import { lock_front_end } from '../way_in/locking.js';
+import { open_command_palette } from './palette.js';
+
+const command_key = (event) => event.ctrlKey || event.metaKey;
 
 export function handle_global_keydown(event) {
   if (event.key === 'Escape') {
     close_top_on_escape();
+  } else if (command_key(event) && event.key === 'p') {
+    event.preventDefault();
+    open_command_palette();
+  } else if (command_key(event) && event.key === 'l') {
+    event.preventDefault();
+    // also while the lock overlay shows: the vault screen beneath it still counts as shown
+    if (is_vault_screen_shown()) lock_front_end();
+  } else if (event.ctrlKey && event.shiftKey && (event.key === 'i' || event.key === 'I')) {
+    event.preventDefault();
+    core.open_devtools().catch(() => {});
   }
 }
 
