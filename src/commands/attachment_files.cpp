@@ -8,6 +8,7 @@
 #include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/bounded_file_read.hpp"
+#include "model/uuid.hpp"
 
 namespace quorix::commands {
 
@@ -40,18 +41,41 @@ Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+// The canonical text of an attachment id: what attachment file names are made of.
+bool is_id_text(std::string_view text) {
+  auto id = Uuid::parse(text);
+  return id && id->to_string() == text;
+}
+
+// `<id><extension>` for an attachment id.
+bool is_id_with(std::string_view name, std::string_view extension) {
+  return name.size() > extension.size() && name.ends_with(extension) &&
+         is_id_text(name.substr(0, name.size() - extension.size()));
+}
+
+bool is_interrupted_write(std::string_view name) {
+  if (is_id_with(name, ".tmp")) return true;  // the fixed temporary name of earlier versions
+  const auto target = crypto::replacement_temp_target(name);
+  return target && (is_id_with(*target, ".bin") || is_id_with(*target, ".new"));
+}
+
+}  // namespace
+
 Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
                                    std::span<const std::uint8_t> sealed_file) {
-  const std::filesystem::path file = attachment_file_path(dir, id_text);
-  std::filesystem::path temp = file;
-  temp.replace_extension(".tmp");
-  return crypto::replace_file_atomically(file, temp, {sealed_file});
+  return crypto::replace_file_atomically(attachment_file_path(dir, id_text), {sealed_file});
 }
 
 void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept {
   std::error_code ignored;
   std::filesystem::remove(attachment_file_path(dir, id_text), ignored);
   std::filesystem::remove(attachment_pending_path(dir, id_text), ignored);
+}
+
+void remove_interrupted_attachment_writes(const std::filesystem::path& dir) noexcept {
+  crypto::remove_leftover_files(dir, is_interrupted_write);
 }
 
 }  // namespace quorix::commands

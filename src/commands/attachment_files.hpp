@@ -25,14 +25,21 @@ std::string attachment_display_name(std::string_view path);
 // "File too large (max 25 MB)", "File is empty" — all `Serialization`.
 Result<crypto::SecretBytes> read_attachment_source(const std::string& path);
 
-// Writes a sealed attachment (from seal_attachment) as `<id>.bin` in `dir`: first to `<id>.tmp` (mode 0600),
-// flushed, then renamed into place, so an attachment file is never seen half-written. `id_text` is the
-// canonical text of a parsed id, never text taken from a request.
+// Writes a sealed attachment (from seal_attachment) as `<id>.bin` in `dir`: first to a temporary file of its own
+// (replace_file_atomically: created exclusively, mode 0600), flushed, then renamed into place, so an attachment
+// file is never seen half-written. On any failure (a full disk, say) the temporary file is removed again.
+// `id_text` is the canonical text of a parsed id, never text taken from a request.
 Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
                                    std::span<const std::uint8_t> sealed_file);
 
 // Removes the attachment's file, and a re-encrypted copy left over from an interrupted change of master
 // password; a missing file or any other failure is ignored.
 void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept;
+
+// Removes the temporary files that interrupted attachment writes left in `dir`: those of store_attachment_file
+// and of a change of master password's staging, and the `<id>.tmp` files of earlier versions. The `<id>.new`
+// files are never touched (the reading rule of attachment_rekey.hpp settles them), nor anything that is not
+// named like an attachment's temporary file. Call it only while no attachment write to `dir` can be under way.
+void remove_interrupted_attachment_writes(const std::filesystem::path& dir) noexcept;
 
 }  // namespace quorix::commands

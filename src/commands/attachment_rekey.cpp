@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "commands/attachment_files.hpp"
 #include "crypto/atomic_file.hpp"
 
 namespace quorix::commands {
@@ -25,7 +26,9 @@ bool file_exists(const fs::path& path) {
 // when it cannot be read, `VaultCorrupted` when it is too short or does not open.
 Result<crypto::SecretBytes> open_attachment_file(const fs::path& path,
                                                  std::span<const std::uint8_t, crypto::kKeySize> key) {
-  auto bytes = crypto::read_whole_file(path);
+  // A file longer than the largest attachment sealed could be is no attachment file; like any other file that
+  // cannot be read (a FIFO or a link put there included), it is reported without being waited on.
+  auto bytes = crypto::read_whole_file(path, kAttachmentMaxBytes + kAttachmentHeaderSize + crypto::kTagSize);
   if (!bytes) {
     if (!file_exists(path)) return fail(AppError::not_found());
     return fail(std::move(bytes.error()));
@@ -131,13 +134,11 @@ Result<StagedAttachmentRekey> stage_attachment_rekey(const fs::path& dir, const 
     auto sealed = seal_attachment(plain->span(), new_key);
     if (!sealed) return fail(std::move(sealed.error()));
     const fs::path pending = attachment_pending_path(dir, id);
-    const fs::path temp = sibling(dir, id, ".tmp");
     // Recorded before the write, so that a `.new` left by a write that failed after its rename is removed too.
     staged.pending_.push_back({pending, attachment_file_path(dir, id)});
-    // Written whole and flushed under a temporary name, then renamed: a `.new` is never a partial file.
-    if (auto written = crypto::replace_file_atomically(pending, temp, {std::span<const std::uint8_t>(*sealed)}); !written) {
-      std::error_code ec;
-      fs::remove(temp, ec);
+    // Written whole and flushed under a temporary name, then renamed: a `.new` is never a partial file, and a
+    // failed write takes its temporary file away again.
+    if (auto written = crypto::replace_file_atomically(pending, {std::span<const std::uint8_t>(*sealed)}); !written) {
       return fail(std::move(written.error()));
     }
   }

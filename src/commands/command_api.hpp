@@ -1,6 +1,7 @@
 // What the host sees of the command layer: a name, a JSON argument object, and one answer.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <span>
@@ -45,6 +46,10 @@ class Dispatcher {
 
   // Waits until every started command has answered.
   void drain();
+  // The same, for at most `limit`; answers whether every started command has answered. A command that is still
+  // running afterwards keeps its worker, so a process that is ending must not wait for the pool either (the
+  // destructor does): it ends the process instead (see Host::run).
+  bool drain_for(std::chrono::milliseconds limit);
 
  private:
   struct Impl;

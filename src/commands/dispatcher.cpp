@@ -5,6 +5,7 @@
 #include <asio/thread_pool.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -37,6 +38,10 @@ class InFlight {
   void wait_idle() {
     std::unique_lock hold(mutex_);
     idle_.wait(hold, [this] { return count_ == 0; });
+  }
+  bool wait_idle_for(std::chrono::milliseconds limit) {
+    std::unique_lock hold(mutex_);
+    return idle_.wait_for(hold, limit, [this] { return count_ == 0; });
   }
 
  private:
@@ -124,5 +129,7 @@ void Dispatcher::dispatch(std::string_view name, std::string args_json, Reply re
 }
 
 void Dispatcher::drain() { impl_->in_flight.wait_idle(); }
+
+bool Dispatcher::drain_for(std::chrono::milliseconds limit) { return impl_->in_flight.wait_idle_for(limit); }
 
 }  // namespace quorix::commands

@@ -1,32 +1,55 @@
 #include "commands/export_import_files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <span>
 
 #include "commands/utf8_text.hpp"
+#include "crypto/atomic_file.hpp"
 #include "crypto/bounded_file_read.hpp"
 #include "crypto/storage_location.hpp"
-#include "crypto/unique_fd.hpp"
 
 namespace quorix::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether `folder` is the data folder or lies inside it (whether or not it exists). Folders are told by device
+// and inode, so no spelling of the path (links, "..", a bind mount of the same folder) slips past.
+Result<bool> is_in_data_folder(const fs::path& folder) {
+  auto data_dir = crypto::locate_data_dir();
+  if (!data_dir) return false;  // no data folder can be named, so there is none to protect
+  struct stat data {};
+  if (::stat(data_dir->c_str(), &data) != 0) return false;  // not there (yet): nothing in it to replace
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  if (ec) return fail(crypto::map_io_error(ec));
+  fs::path at = fs::weakly_canonical(absolute, ec);
+  if (ec) return fail(crypto::map_io_error(ec));
+  for (;;) {
+    // A folder that does not exist (yet) is not the data folder; one of its parents may be.
+    struct stat info {};
+    if (::stat(at.c_str(), &info) == 0 && info.st_dev == data.st_dev && info.st_ino == data.st_ino) return true;
+    if (!at.has_relative_path()) return false;  // the root: no folder above
+    at = at.parent_path();
+  }
+}
+
+}  // namespace
 
 Result<void> write_export_text(const std::string& path, std::string_view contents) {
-  crypto::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (!fd.valid()) return fail(crypto::os_error(errno));
-  std::size_t written = 0;
-  while (written < contents.size()) {
-    const ssize_t n = ::write(fd.get(), contents.data() + written, contents.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(crypto::os_error(errno));
-    }
-    if (n == 0) return fail(AppError::serialization("failed to write whole buffer"));
-    written += static_cast<std::size_t>(n);
-  }
-  return fd.close();
+  const fs::path target(path);
+  if (path.empty()) return fail(crypto::os_error(ENOENT));
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  auto inside = is_in_data_folder(folder);
+  if (!inside) return fail(std::move(inside.error()));
+  if (*inside) return fail(AppError::serialization("Cannot export into the vault's own folder"));
+  // A new file or a regular file; a FIFO, device, folder or link there is refused before anything is opened.
+  if (auto kind = crypto::check_replaceable_file(target); !kind) return fail(std::move(kind.error()));
+  return crypto::replace_file_atomically(
+      target, {std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size())});
 }
 
 Result<std::string> read_import_text(const std::string& path) {

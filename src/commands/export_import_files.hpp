@@ -13,8 +13,12 @@ namespace quorix::commands {
 // Files above this size are refused before they are read: an import file is a text the page shows in a dialog.
 inline constexpr std::uint64_t kImportFileMaxBytes = 64ull * 1024 * 1024;
 
-// Creates the file (owner read/write only) or cuts an existing one to zero, then writes all of `contents`.
-// Missing parent folders are not created.
+// Puts exactly `contents` at `path`, which must be a new file or an existing regular file: anything else there (a
+// link, a folder, a FIFO, a device) is refused without being opened, so the command never blocks. The text is
+// written to a new temporary file (owner read/write only) in the same folder, flushed, and renamed over the
+// target, so an existing file is replaced whole and takes the owner-only mode too. A target in the data folder
+// (or below it) is refused: an export must never replace the vault or its attachments. Missing parent folders
+// are not created.
 Result<void> write_export_text(const std::string& path, std::string_view contents);
 
 // Reads a regular file of at most 64 MiB whose bytes are valid UTF-8; the text comes back unchanged.

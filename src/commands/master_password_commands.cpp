@@ -10,6 +10,7 @@
 #include "commands/attachment_rekey.hpp"
 #include "commands/password_rules.hpp"
 #include "crypto/attachment_key.hpp"
+#include "crypto/data_folder_lock.hpp"
 #include "crypto/storage_location.hpp"
 #include "crypto/vault_store.hpp"
 #include "trace/command_trace.hpp"
@@ -17,11 +18,11 @@
 namespace quorix::commands {
 namespace {
 
-// Deletes the vault file (only `vault.bin`: the attachments and a leftover `vault.tmp` stay). Nothing there is
-// not an error.
+// Deletes the vault file (only `vault.bin`: the attachments and a leftover temporary file stay). Nothing there is
+// not an error. Whatever is at the name is removed itself; a link is not followed.
 Result<void> delete_vault_file(const std::filesystem::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
   if (::unlink(path.c_str()) != 0) return fail(crypto::os_error(errno));
   return {};
 }
@@ -94,10 +95,16 @@ Result<void> cmd_reset_vault(CommandContext& context) {
   trace::trace_command("lock", "lock requested");
   auto guard = context.lock_session();
   if (!guard) return fail(std::move(guard.error()));
+  auto path = crypto::resolve_vault_path();
+  if (!path) {
+    guard->take();  // the session ends even when the file cannot be found
+    return fail(std::move(path.error()));
+  }
+  // While another process has the vault open, nothing here changes: neither this session nor its file.
+  auto claim = crypto::claim_data_folder(path->parent_path());
+  if (!claim) return fail(std::move(claim.error()));
   // The session ends whatever happens next; the lock stays held so no save can bring the file back meanwhile.
   guard->take();
-  auto path = crypto::resolve_vault_path();
-  if (!path) return fail(std::move(path.error()));
   return delete_vault_file(*path);
 }
 
@@ -112,6 +119,10 @@ Result<void> cmd_erase_vault(CommandContext& context, VerifyMasterPasswordReques
   }
   auto path = crypto::resolve_vault_path();
   if (!path) return fail(std::move(path.error()));  // the session stays open
+  // The open session holds its folder already, so this refuses only when the data folder now named is another
+  // one, held by another process.
+  auto claim = crypto::claim_data_folder(path->parent_path());
+  if (!claim) return fail(std::move(claim.error()));  // the session stays open
   guard->take();
   return delete_vault_file(*path);
 }

@@ -9,6 +9,7 @@
 #include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/storage_location.hpp"
+#include "crypto/vault_file.hpp"
 
 namespace quorix::commands {
 namespace {
@@ -33,7 +34,7 @@ Result<SecurityReport> cmd_verify_security(CommandContext&) {
   if (!path) return fail(std::move(path.error()));
   struct stat info {};
   if (::stat(path->c_str(), &info) != 0) return fail(AppError::serialization("No vault file yet. Create and unlock a vault first."));
-  auto file = crypto::read_whole_file(*path);
+  auto file = crypto::read_whole_file(*path, crypto::kVaultFileMaxSize);
   if (!file) return fail(std::move(file.error()));
 
   std::array<std::uint8_t, crypto_hash_sha256_BYTES> digest{};

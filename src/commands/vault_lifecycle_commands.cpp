@@ -4,7 +4,9 @@
 
 #include <mutex>
 
+#include "commands/attachment_files.hpp"
 #include "commands/password_rules.hpp"
+#include "crypto/data_folder_lock.hpp"
 #include "crypto/random.hpp"
 #include "crypto/storage_location.hpp"
 #include "crypto/vault_store.hpp"
@@ -42,6 +44,19 @@ std::mutex& creation_mutex() {
   return mutex;
 }
 
+// Claims the data folder of `vault_path` for a session of this process ("Vault is open in another process" when
+// another process holds it). When this claim took the lock, no write of this process is under way in the folder
+// and every other process is kept out, so what interrupted writes left behind is cleared away first.
+Result<crypto::DataFolderClaim> claim_for_session(const std::filesystem::path& vault_path) {
+  auto claim = crypto::claim_data_folder(vault_path.parent_path());
+  if (!claim) return claim;
+  if (claim->took_lock()) {
+    crypto::remove_interrupted_saves(vault_path);
+    remove_interrupted_attachment_writes(vault_path.parent_path() / crypto::kAttachmentsDirName);
+  }
+  return claim;
+}
+
 // Puts a new session in place of whatever was open. Should the holder be poisoned, the new session is wiped at
 // once: its vault is on disk (or was read from it), but no command could reach it.
 Result<OkResponse> install_session(CommandContext& context, crypto::Session session) {
@@ -72,6 +87,9 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
   if (request.password.size() > kMasterPasswordMaxBytes) return fail(AppError::serialization("Password too long"));
   auto path = crypto::resolve_vault_path();
   if (!path) return fail(std::move(path.error()));
+  // Held from here on by the new session; given up again if the creation fails.
+  auto claim = claim_for_session(*path);
+  if (!claim) return fail(std::move(claim.error()));
 
   const std::lock_guard creating(creation_mutex());
   // A file too short to be a vault does not stop creation: it is replaced.
@@ -82,6 +100,7 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
   session.vault.settings = new_vault_settings();
   session.master_password = crypto::SecretBytes(password_bytes(request.password));
   session.kdf_level = crypto::kNewVaultKdfLevel;
+  session.data_folder = std::move(*claim);
   if (auto saved = crypto::save_vault(*path, session.vault, session.master_password.span(), session.kdf_level);
       !saved) {
     crypto::drop_session(session);
@@ -95,15 +114,19 @@ Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
   trace::trace_command("unlock", "unlock requested");
   auto path = crypto::resolve_vault_path();
   if (!path) return fail(std::move(path.error()));
+  // Before the file is even looked at: while another process has the vault open, its saves may be under way.
+  auto claim = claim_for_session(*path);
+  if (!claim) return fail(std::move(claim.error()));
+  // The entry itself, not what a link there points to: load_vault refuses anything but a regular file.
   struct stat info {};
-  if (::stat(path->c_str(), &info) != 0) {
+  if (::lstat(path->c_str(), &info) != 0) {
     return fail(AppError::not_implemented("No vault found. Create one first."));
   }
   // No rule on the password here: whatever was given is tried.
   auto loaded = crypto::load_vault(*path, password_bytes(request.password));
   if (!loaded) return fail(std::move(loaded.error()));
   crypto::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
-                          loaded->kdf_level};
+                          loaded->kdf_level, std::move(*claim)};
   return install_session(context, std::move(session));
 }
 

@@ -8,6 +8,7 @@ void drop_session(Session& session) noexcept {
   session.master_password.wipe();
   session.vault = Vault{};
   session.master_password = SecretBytes{};
+  session.data_folder.release();
 }
 
 void drop_optional_session(std::optional<Session>& session) noexcept {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "crypto/data_folder_lock.hpp"
 #include "crypto/kdf.hpp"
 #include "crypto/secure_buffer.hpp"
 #include "model/app_error.hpp"
@@ -21,9 +22,13 @@ struct Session {
   Vault vault;                  // the whole decoded vault; commands change this copy and persist it
   SecretBytes master_password;  // the UTF-8 bytes exactly as given; needed again for every save
   std::uint8_t kdf_level = kNewVaultKdfLevel;
+  // The data folder held against other processes for as long as the session is open (empty in sessions that
+  // tests build by hand).
+  DataFolderClaim data_folder;
 };
 
-// Overwrites the password bytes (its length, then its whole capacity) and releases the vault and the buffer.
+// Overwrites the password bytes (its length, then its whole capacity), releases the vault and the buffer, and
+// lets go of the data folder.
 void drop_session(Session& session) noexcept;
 // The same for a session that may be absent; the option is left empty.
 void drop_optional_session(std::optional<Session>& session) noexcept;

@@ -48,11 +48,16 @@ Result<void> create_private_dir(const fs::path& dir) {
   return fail(os_error(err));
 }
 
-Result<fs::path> resolve_data_dir() {
+Result<fs::path> locate_data_dir() {
   auto root = user_data_root();
   if (!root) return fail(std::move(root.error()));
-  fs::path dir = *root / fs::path(std::string(config::kAppIdentifier));
-  if (auto made = create_private_dir(dir); !made) return fail(std::move(made.error()));
+  return *root / fs::path(std::string(config::kAppIdentifier));
+}
+
+Result<fs::path> resolve_data_dir() {
+  auto dir = locate_data_dir();
+  if (!dir) return fail(std::move(dir.error()));
+  if (auto made = create_private_dir(*dir); !made) return fail(std::move(made.error()));
   return dir;
 }
 

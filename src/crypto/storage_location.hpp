@@ -21,6 +21,8 @@ inline constexpr std::uintmax_t kVaultFileMinSize = 60;
 
 // The data folder, created (mode 0700, with every missing parent) on every call.
 Result<std::filesystem::path> resolve_data_dir();
+// Where the data folder is, without creating it (it may not exist).
+Result<std::filesystem::path> locate_data_dir();
 // The data folder joined with `vault.bin`; the file itself need not exist.
 Result<std::filesystem::path> resolve_vault_path();
 // The folder `attachments` beside the vault file, created when missing.

@@ -36,6 +36,10 @@ inline constexpr std::size_t kVaultHeaderSize = 60;
 inline constexpr std::size_t kLengthPrefixSize = 4;
 // The least length of the JSON and its padding together.
 inline constexpr std::size_t MIN_PAYLOAD_LEN = 3820;
+// The longest file the format can describe: the header, the 32-bit length prefix, the longest JSON that prefix
+// can express (no padding is added to it) and the tag. A longer file is not a vault file and is not read.
+inline constexpr std::uint64_t kVaultFileMaxSize =
+    kVaultHeaderSize + kLengthPrefixSize + std::uint64_t{0xFFFF'FFFF} + kTagSize;
 
 struct VaultHeader {
   Salt salt{};

@@ -2,16 +2,23 @@
 
 #include <functional>
 #include <future>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "crypto/atomic_file.hpp"
 #include "crypto/storage_location.hpp"
 
 namespace quorix::crypto {
 
-std::filesystem::path vault_temp_path(const std::filesystem::path& vault_path) {
-  std::filesystem::path temp = vault_path;
-  temp.replace_extension("tmp");
-  return temp;
+void remove_interrupted_saves(const std::filesystem::path& vault_path) noexcept {
+  const std::string vault_name = vault_path.filename().string();
+  std::filesystem::path legacy = vault_path.filename();
+  legacy.replace_extension("tmp");
+  const std::string legacy_name = legacy.string();
+  remove_leftover_files(vault_path.parent_path(), [&](std::string_view name) {
+    return name == legacy_name || replacement_temp_target(name) == std::optional<std::string_view>(vault_name);
+  });
 }
 
 namespace {
@@ -28,7 +35,7 @@ Result<void> seal_and_replace(const std::filesystem::path& path, std::span<const
   if (!sealing) return fail(std::move(sealing.error()));
   auto sealed = seal_vault_plaintext(*sealing, plaintext->span());
   if (!sealed) return fail(std::move(sealed.error()));
-  return replace_file_atomically(path, vault_temp_path(path), {sealed->header, sealed->payload});
+  return replace_file_atomically(path, {sealed->header, sealed->payload});
 }
 
 }  // namespace
@@ -39,7 +46,7 @@ Result<void> save_vault_json(const std::filesystem::path& path, std::span<const 
 }
 
 Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto file = FileReader::open(path);
+  auto file = FileReader::open(path, kVaultFileMaxSize);
   if (!file) return fail(std::move(file.error()));
   auto head = file->read_at(0, kVaultHeaderSize);
   if (!head) return fail(std::move(head.error()));

@@ -1,6 +1,8 @@
 #include "host/host.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "config/app_identity.hpp"
@@ -18,6 +20,9 @@ constexpr std::string_view kHostLogTarget = "quorix::host";
 constexpr std::string_view kCloseRequested = "window://close-requested";
 constexpr std::string_view kFocusChanged = "window://focus-changed";
 constexpr std::string_view kMinimizedChanged = "window://minimized-changed";
+// How long an ending program waits for commands still running: long enough for a save under way to finish,
+// short enough that closing the window always ends the program.
+constexpr std::chrono::milliseconds kExitGrace{3000};
 
 // In-page content that never leaves the page: frames the page builds from its own data.
 bool is_in_page_url(std::string_view uri) {
@@ -53,15 +58,24 @@ int Host::run() {
   // Options are the program's own business; the toolkit sees only the program name.
   char name[] = "quorix";
   char* argv[] = {name, nullptr};
-  int status = g_application_run(G_APPLICATION(app_), 1, argv);
-  // Commands still running finish their saves before the process ends.
-  dispatcher_->drain();
-  if (setup_failed_) return 101;
-  if (status != 0) {
+  const int status = g_application_run(G_APPLICATION(app_), 1, argv);
+  int code = exit_code_;
+  if (setup_failed_) {
+    code = 101;
+  } else if (status != 0) {
     std::fprintf(stderr, "error while running the application: event loop ended with status %d\n", status);
-    return 101;
+    code = 101;
   }
-  return exit_code_;
+  // Commands still running get a moment to finish their saves. One that is still running after it (stuck on a
+  // file that never answers, or deriving a key at costs a file asked for) must not keep the program alive: the
+  // process ends at once, without waiting for the worker pool. Nothing is lost that a finished command saved;
+  // every file the core replaces is swapped in by one rename, and the kernel lets go of the data folder's lock.
+  if (!dispatcher_->drain_for(kExitGrace)) {
+    trace::log(trace::LogLevel::Warn, kHostLogTarget, "ending with commands still running");
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
 
 void Host::exit(int code) {

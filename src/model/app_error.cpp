@@ -16,6 +16,7 @@ void AppError::format_to(std::string& out) const {
       out += "Vault file is from an older version. Delete it and create a new vault.";
       return;
     case AppErrorKind::Crypto: out += "Crypto error: "; break;
+    case AppErrorKind::VaultInUse: out += "Vault is open in another process"; return;
   }
   out += detail;
 }

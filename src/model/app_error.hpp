@@ -18,6 +18,7 @@ enum class AppErrorKind {
   UnsupportedVersion,
   LegacyVaultFile,
   Crypto,
+  VaultInUse,
 };
 
 struct AppError {
@@ -34,6 +35,8 @@ struct AppError {
   static AppError unsupported_version() { return {AppErrorKind::UnsupportedVersion, {}}; }
   static AppError legacy_vault_file() { return {AppErrorKind::LegacyVaultFile, {}}; }
   static AppError crypto(std::string d) { return {AppErrorKind::Crypto, std::move(d)}; }
+  // Another process holds the data folder (it has the vault open there).
+  static AppError vault_in_use() { return {AppErrorKind::VaultInUse, {}}; }
 
   // Appends the display text to `out`.
   void format_to(std::string& out) const;

@@ -3,6 +3,8 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
 import {
   programBuilt, programSuite, startProgram, trayItems, clickTray, viewableWindows, sleep, waitFor,
 } from './harness.mjs';
@@ -190,6 +192,34 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     await p.op('close-window');
     // The front end clears a pending clipboard and calls exit_app; the program ends with 0.
     assert.deepEqual(await p.exit(), { code: 0, signal: null });
+  });
+
+  // A command still running (here an unlock deriving a key at the highest costs a vault file may ask for) does
+  // not keep the program alive: closing the window ends it within a few seconds, with exit code 0.
+  test('closing the window ends the program soon even while a command is still running', async (t) => {
+    const appdata = freshData('busy');
+    const header = Buffer.alloc(60);
+    Buffer.from('VAULT\x01\x01\x00', 'latin1').copy(header, 0);
+    randomBytes(16).copy(header, 8);
+    header.writeUInt32LE(262144, 24);  // 256 MiB
+    header.writeUInt32LE(64, 28);      // 64 passes: many seconds of work
+    header.writeUInt32LE(1, 32);
+    randomBytes(24).copy(header, 36);
+    mkdirSync(join(appdata, 'com.quorix.app'), { recursive: true });
+    writeFileSync(join(appdata, 'com.quorix.app', 'vault.bin'), Buffer.concat([header, randomBytes(3900 - 60)]));
+    const p = await launch(t, appdata);
+    await p.js(`window.__unlocking = 'running';
+      window.__QUORIX__.invoke('unlock', { request: { password: 'any password' } })
+        .then(() => { __unlocking = 'done'; }, () => { __unlocking = 'done'; });
+      return true;`);
+    await sleep(1000);
+    assert.equal(await p.js('return __unlocking'), 'running', 'the unlock is still deriving its key');
+    const closed = Date.now();
+    await p.op('close-window');
+    assert.deepEqual(await p.exit(20000), { code: 0, signal: null });
+    const took = Date.now() - closed;
+    assert.ok(took < 8000, `the program ended ${took} ms after the window was closed`);
+    assert.match(p.log, /\]\[quorix::host\]\[WARN\] ending with commands still running\n/);
   });
 
   test('a value written to local storage is there after a restart', async (t) => {

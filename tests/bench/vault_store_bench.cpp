@@ -136,7 +136,7 @@ void BM_SaveSteps(benchmark::State& state) {
 
     t = Clock::now();
     const auto path = bench_vault_path();
-    if (!replace_file_atomically(path, vault_temp_path(path), {*sealed})) state.SkipWithError("write failed");
+    if (!replace_file_atomically(path, {*sealed})) state.SkipWithError("write failed");
     write += seconds_since(t);
     wipe(json);
   }
@@ -158,11 +158,11 @@ void BM_LoadSteps(benchmark::State& state) {
   const Nonce nonce = random_nonce();
   auto sealed = *encrypt_bytes(plaintext.span(), key, nonce);
   const auto path = bench_vault_path();
-  if (!replace_file_atomically(path, vault_temp_path(path), {sealed})) state.SkipWithError("write failed");
+  if (!replace_file_atomically(path, {sealed})) state.SkipWithError("write failed");
   double read = 0, open = 0, decode = 0;
   for (auto _ : state) {
     auto t = Clock::now();
-    auto file = read_whole_file(path);
+    auto file = read_whole_file(path, kVaultFileMaxSize);
     read += seconds_since(t);
 
     t = Clock::now();

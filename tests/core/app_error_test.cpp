@@ -23,6 +23,7 @@ TEST(AppError, DisplaysItsFixedText) {
       {AppError::unsupported_version(), "Unsupported vault version"},
       {AppError::legacy_vault_file(), "Vault file is from an older version. Delete it and create a new vault."},
       {AppError::crypto("decryption failed"), "Crypto error: decryption failed"},
+      {AppError::vault_in_use(), "Vault is open in another process"},
       {AppError::serialization(""), "Serialization error: "},
       {AppError::crypto("a \"quoted\" \\ line\nbreak"), "Crypto error: a \"quoted\" \\ line\nbreak"},
   };

@@ -5,7 +5,10 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "commands/attachment_files.hpp"
+#include "fault_injection.hpp"
 #include "open_vault_test_support.hpp"
 
 namespace quorix::commands {
@@ -142,10 +145,14 @@ TEST_F(AttachmentCommandsTest, DeletingRemovesRecordAndFileAndAnswersNullForAnyI
 }
 
 TEST_F(AttachmentCommandsTest, AFailedSaveKeepsRecordsAndFilesInStep) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   const std::string kept = ok_text(add(source("a.txt", "abc")));
   ASSERT_FALSE(kept.empty());
-  // A folder where vault.tmp should go: every save now fails.
-  fs::create_directories(data_dir() / "vault.tmp");
+  // The data folder read-only but its attachments folder writable: every save of the vault now fails, after
+  // an add has written its attachment file.
+  auto read_only = test::ScopedMount::bind(data_dir(), true);
+  auto writable = test::ScopedMount::bind(data_dir() / "attachments", false);
+  ASSERT_TRUE(read_only.ok() && writable.ok());
 
   EXPECT_EQ(answer("delete_attachment", R"({"id":")" + kept + "\"}").rfind(R"({"err":"Serialization error: )", 0), 0u);
   EXPECT_TRUE(fs::exists(attachment_file(kept)));
@@ -196,6 +203,54 @@ TEST_F(AttachmentCommandsTest, EveryCommandNeedsTheOpenVault) {
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.json, "\"Vault is locked\"") << name;
   }
+}
+
+// A full disk (a small tmpfs holds the data folder): a failed add takes its partial file away again, so the space
+// is given back at once and the next save succeeds; with room again, the same add succeeds.
+TEST_F(AttachmentCommandsTest, AFailedAddOnAFullDiskLeavesNoFileAndTheNextSaveSucceeds) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
+  const fs::path small = root.path() / "small";
+  fs::create_directory(small);
+  auto disk = test::ScopedMount::tmpfs(small, 1024 * 1024);
+  ASSERT_TRUE(disk.ok());
+  testing::ScopedAppdata on_small(small);
+  const fs::path data = small / "com.quorix.app";
+  fs::create_directories(data / "attachments");
+  Vault vault;
+  Entry entry;
+  entry.id = testing::kTestEntryId;
+  entry.title = "Mail";
+  entry.created_at = entry.updated_at = UtcTime::now();
+  vault.entries.push_back(std::move(entry));
+  ASSERT_TRUE(crypto::save_vault(data / "vault.bin", vault, test::bytes(testing::kTestPassword), 0));
+  ASSERT_EQ(answer("unlock", R"({"request":{"password":")" + std::string(testing::kTestPassword) + "\"}}"),
+            R"({"ok":{"ok":true}})");
+
+  // Fill the disk, then give back less than the attachment needs.
+  const fs::path filler = small / "filler";
+  {
+    std::ofstream out(filler, std::ios::binary);
+    const std::string block(64 * 1024, 'f');
+    while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  fs::resize_file(filler, fs::file_size(filler) - 128 * 1024);
+  const fs::path big = source("big.bin", std::string(400 * 1024, 'b'));
+
+  EXPECT_EQ(add(big), R"x({"err":"Serialization error: No space left on device (os error 28)"})x");
+  EXPECT_TRUE(fs::is_empty(data / "attachments")) << "the partial file is gone";
+  EXPECT_EQ(list(), R"({"ok":[]})");
+  EXPECT_TRUE(answer("add_entry", R"({"request":{"title":"saved on a nearly full disk"}})").starts_with("{\"ok\":"));
+
+  fs::remove(filler);
+  const std::string id = ok_text(add(big));
+  ASSERT_EQ(id.size(), 36u);
+  EXPECT_EQ(decode_base64(ok_text(get(id))), std::string(400 * 1024, 'b'));
+  EXPECT_EQ(fs::file_size(data / "attachments" / (id + ".bin")), 400u * 1024 + 40);
+  auto reopened = crypto::load_vault(data / "vault.bin", test::bytes(testing::kTestPassword));
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->vault.entries.size(), 2u);
+  EXPECT_EQ(reopened->vault.attachments.size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "commands/attachment_rekey.hpp"
+#include "crypto/atomic_file.hpp"
 #include "crypto/random.hpp"
 
 namespace quorix::commands {
@@ -87,6 +88,58 @@ TEST_F(AttachmentFilesTest, StoresASealedFileOwnerOnlyAndRemovesItWithAnyLeftove
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(dir_ / (id + ".new")));
   remove_attachment_files(dir_, id);  // nothing left to remove: no failure
+}
+
+// The attachment's file is written through a temporary file of its own: a FIFO or a link at the old fixed
+// temporary name is never opened, and a link or FIFO at the final name is replaced, never written through.
+TEST_F(AttachmentFilesTest, StoringNeverOpensWhatStandsAtItsNames) {
+  const std::string id = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
+  const auto key = crypto::random_array<crypto::kKeySize>();
+  auto sealed = seal_attachment(std::vector<std::uint8_t>{1, 2, 3}, key);
+  ASSERT_TRUE(sealed);
+  const fs::path outside = write_file("outside.txt", 10, 'o');
+  ASSERT_EQ(::mkfifo((dir_ / (id + ".tmp")).c_str(), 0600), 0);
+  fs::create_symlink(outside, dir_ / (id + ".bin"));
+  ASSERT_TRUE(store_attachment_file(dir_, id, *sealed));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / (id + ".bin"))));
+  EXPECT_EQ(fs::file_size(outside), 10u);
+  EXPECT_EQ(fs::symlink_status(dir_ / (id + ".tmp")).type(), fs::file_type::fifo);
+
+  // A folder at the final name cannot be replaced: the store fails and leaves no temporary file.
+  const std::string other = "1e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
+  fs::create_directories(dir_ / (other + ".bin") / "inside");
+  EXPECT_EQ(store_attachment_file(dir_, other, *sealed).error(),
+            AppError::serialization("Is a directory (os error 21)"));
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp") &&
+                 entry.path().filename() != id + ".tmp") << entry.path();
+  }
+}
+
+TEST_F(AttachmentFilesTest, InterruptedWritesAreClearedButNeverTheStagedNewFiles) {
+  const std::string id = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
+  const fs::path bin = dir_ / (id + ".bin");
+  const fs::path pending = dir_ / (id + ".new");
+  const std::vector<fs::path> leftovers = {
+      dir_ / (id + ".tmp"),
+      crypto::replacement_temp_path(bin),
+      crypto::replacement_temp_path(pending),
+  };
+  const std::vector<fs::path> kept = {
+      bin, pending, dir_ / "notes.tmp", dir_ / "0E7A6B52-8F0E-4BD4-9C11-5E6D9B2F4A10.tmp",
+      crypto::replacement_temp_path(dir_ / "notes.txt"), dir_ / (id + ".tmp.bak"),
+  };
+  for (const auto& path : leftovers) write_file(path.filename().string(), 5);
+  for (const auto& path : kept) write_file(path.filename().string(), 5);
+  const fs::path folder_leftover = crypto::replacement_temp_path(bin);
+  fs::create_directory(folder_leftover);
+
+  remove_interrupted_attachment_writes(dir_);
+
+  for (const auto& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_TRUE(fs::is_directory(folder_leftover));
+  remove_interrupted_attachment_writes(dir_ / "missing");  // no folder: nothing to do, no failure
 }
 
 }  // namespace

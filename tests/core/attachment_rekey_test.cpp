@@ -112,15 +112,19 @@ TEST_F(AttachmentRekeyTest, StagedFilesTakeEffectOnlyOnCommit) {
 TEST_F(AttachmentRekeyTest, AStagingThatFailsLeavesNoNewFileBehind) {
   write_attachment("one", "first", old_key);
   write_attachment("two", "second", old_key);
-  // A folder where the second file's temporary copy must go makes its write fail.
-  fs::create_directory(dir.path() / "two.tmp");
+  // A folder (not empty) where the second file's `.new` must go makes its write fail at the rename.
+  fs::create_directories(dir.path() / "two.new" / "inside");
   {
     auto staged = stage_attachment_rekey(dir.path(), {"one", "two"}, old_key, new_key);
     ASSERT_FALSE(staged.has_value());
     EXPECT_EQ(staged.error().kind, AppErrorKind::Serialization);
   }
   EXPECT_FALSE(present("one", ".new"));
-  EXPECT_FALSE(present("two", ".new"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "two.new" / "inside"));  // not ours: left alone
+  for (const auto& file : fs::directory_iterator(dir.path())) {
+    EXPECT_TRUE(file.path().extension() == ".bin" || file.path().filename() == "two.new") << file.path();
+  }
+  fs::remove_all(dir.path() / "two.new");
   EXPECT_EQ(read("one", old_key), "first");
   EXPECT_EQ(read("two", old_key), "second");
 }

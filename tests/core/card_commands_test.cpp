@@ -242,6 +242,7 @@ TEST_F(CardCommandsTest, ARefusedUpdateChangesNoField) {
 }
 
 TEST_F(CardCommandsTest, AFailedSaveLeavesTheCardsAsBefore) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   Vault vault;
   vault.cards.push_back(full_card(Uuid::generate_v4()));
   open(vault);

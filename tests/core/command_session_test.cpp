@@ -9,6 +9,7 @@
 
 #include "commands/command_context.hpp"
 #include "config/app_identity.hpp"
+#include "fault_injection.hpp"
 
 namespace quorix::commands {
 namespace {
@@ -47,8 +48,11 @@ TEST(CommandSessionTest, AFailedChangeLeavesTheVaultAsItWas) {
 TEST(CommandSessionTest, AFailedSaveLeavesTheVaultAsItWasAndRunsTheUndoSteps) {
   const auto folder = std::filesystem::temp_directory_path() / ("quorix-session-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
-  // A folder where vault.tmp should go: the save cannot create its temporary file.
-  std::filesystem::create_directories(folder / config::kAppIdentifier / "vault.tmp");
+  QUORIX_SKIP_WITHOUT_MOUNTS();
+  // The data folder mounted read-only: the save cannot create its temporary file.
+  std::filesystem::create_directories(folder / config::kAppIdentifier);
+  auto read_only = test::ScopedMount::bind(folder / config::kAppIdentifier, true);
+  ASSERT_TRUE(read_only.ok());
   ::setenv("APPDATA", folder.c_str(), 1);
   CommandEnvironment environment;
   environment.sessions.lock().value().replace(open_session());
@@ -64,6 +68,7 @@ TEST(CommandSessionTest, AFailedSaveLeavesTheVaultAsItWasAndRunsTheUndoSteps) {
   auto count = context.read_vault([](const crypto::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
   EXPECT_EQ(count.value(), 0u);
   ::unsetenv("APPDATA");
+  read_only.release();
   std::filesystem::remove_all(folder);
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "commands/command_registry.hpp"
 #include "commands/command_table.hpp"
 #include "dispatcher_test_support.hpp"
 
@@ -78,6 +83,51 @@ TEST(DispatcherTest, CommandWithoutBodyDecodesThenSaysSo) {
   // A faulty argument is still reported first.
   EXPECT_EQ(call(dispatcher, "not_ready", "{}").json,
             "\"invalid args `id` for command `not_ready`: command not_ready missing required key id\"");
+}
+
+// A command that keeps its worker until the test lets it go: a stand-in for one stuck on a file that never
+// answers, or deriving a key at costs a file asked for.
+struct Hold {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  bool started = false;
+};
+Hold g_hold;
+
+Result<void> test_hold(CommandContext&) {
+  std::unique_lock lock(g_hold.mutex);
+  g_hold.started = true;
+  g_hold.changed.notify_all();
+  g_hold.changed.wait(lock, [] { return g_hold.released; });
+  return {};
+}
+const CommandEntry kHold[] = {{"test_hold", command<test_hold>}};
+
+// An ending program waits for running commands only for a while (Host::run then ends the process).
+TEST(DispatcherTest, DrainForGivesUpOnACommandThatIsStillRunning) {
+  Dispatcher dispatcher{HostActions{}, kHold};
+  std::promise<Answer> answered;
+  dispatcher.dispatch("test_hold", "{}", [&answered](Answer a) { answered.set_value(std::move(a)); });
+  {
+    std::unique_lock lock(g_hold.mutex);
+    g_hold.changed.wait(lock, [] { return g_hold.started; });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(dispatcher.drain_for(std::chrono::milliseconds(200)));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(200));
+  EXPECT_LT(waited, std::chrono::seconds(5));
+  // Other commands still run meanwhile.
+  EXPECT_TRUE(call(dispatcher, "get_app_version").ok);
+  {
+    const std::lock_guard lock(g_hold.mutex);
+    g_hold.released = true;
+  }
+  g_hold.changed.notify_all();
+  EXPECT_TRUE(dispatcher.drain_for(std::chrono::seconds(30)));
+  EXPECT_TRUE(answered.get_future().get().ok);
+  EXPECT_TRUE(dispatcher.drain_for(std::chrono::milliseconds(0)));  // nothing running: at once
 }
 
 }  // namespace

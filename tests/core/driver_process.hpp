@@ -8,8 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -23,7 +26,11 @@ class DriverProcess {
   // Starts the driver with `appdata` as its APPDATA, the folder its data folder lives in.
   explicit DriverProcess(const std::filesystem::path& appdata) {
     int in[2], out[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
+    // Close-on-exec: another driver started later must not inherit this one's pipes, or closing its input would
+    // never end it (dup2 below clears the flag on the child's own three).
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe");
+    }
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
@@ -46,10 +53,21 @@ class DriverProcess {
 
   ~DriverProcess() {
     ::close(to_driver_);  // end of input ends the driver
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
+    if (pid_ > 0) {
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
     ::close(from_driver_);
     ::close(log_);
+  }
+
+  // Ends the driver at once, as a crash would (SIGKILL), and waits for it.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
   }
 
   DriverProcess(const DriverProcess&) = delete;
@@ -57,18 +75,19 @@ class DriverProcess {
 
   // {"ok":<answer JSON>} or {"err":"<error text>"}.
   std::string call(std::string_view command, std::string_view args_json) {
-    std::string line = "{\"cmd\":\"";
-    line += command;
-    line += "\",\"args\":";
-    line += args_json;
-    line += "}\n";
-    for (std::size_t sent = 0; sent < line.size();) {
-      const ssize_t n = ::write(to_driver_, line.data() + sent, line.size() - sent);
-      if (n <= 0) throw std::runtime_error("the command driver stopped reading");
-      sent += static_cast<std::size_t>(n);
-    }
-    std::string answer = read_line();
+    send(command, args_json);
+    std::string answer = *read_line(std::nullopt);
     // A command writes its trace line before it answers, so the line is in the pipe by now.
+    drain_log();
+    return answer;
+  }
+
+  // The same, but an answer that has not come within `limit` gives nothing (the driver is then of no further
+  // use: kill it).
+  std::optional<std::string> call_within(std::chrono::milliseconds limit, std::string_view command,
+                                         std::string_view args_json) {
+    send(command, args_json);
+    auto answer = read_line(std::chrono::steady_clock::now() + limit);
     drain_log();
     return answer;
   }
@@ -88,12 +107,33 @@ class DriverProcess {
   }
 
  private:
-  std::string read_line() {
+  void send(std::string_view command, std::string_view args_json) {
+    std::string line = "{\"cmd\":\"";
+    line += command;
+    line += "\",\"args\":";
+    line += args_json;
+    line += "}\n";
+    for (std::size_t sent = 0; sent < line.size();) {
+      const ssize_t n = ::write(to_driver_, line.data() + sent, line.size() - sent);
+      if (n <= 0) throw std::runtime_error("the command driver stopped reading");
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+
+  // One answer line; nothing when `deadline` passes first.
+  std::optional<std::string> read_line(std::optional<std::chrono::steady_clock::time_point> deadline) {
     for (;;) {
       if (const auto end = pending_.find('\n'); end != std::string::npos) {
         std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 1);
         return line;
+      }
+      if (deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        pollfd ready{from_driver_, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long>(left.count(), 0)));
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled == 0) return std::nullopt;
       }
       char buffer[65536];
       const ssize_t n = ::read(from_driver_, buffer, sizeof buffer);

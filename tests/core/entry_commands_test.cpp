@@ -348,6 +348,7 @@ TEST_F(EntryCommandsTest, DeletingAnUnknownIdStillSaves) {
 }
 
 TEST_F(EntryCommandsTest, AFailedSaveLeavesTheVaultAndTheFilesAsBefore) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   Vault vault;
   vault.entries.push_back(update_subject());
   vault.entries.push_back(make_entry("other", 4));

@@ -10,6 +10,7 @@
 #include "commands/password_rules.hpp"
 #include "crypto/vault_store.hpp"
 #include "model/json_reader.hpp"
+#include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {
@@ -41,6 +42,35 @@ TEST_F(ExportFileTest, WritesExactlyTheTextOwnerOnlyAndReplacesAnOldFile) {
   EXPECT_EQ(write(fresh, "\"\""), "{\"ok\":null}");
   EXPECT_EQ(fs::file_size(fresh), 0u);
   EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// An export replaces the target whole, through a temporary file renamed over it: the result is the owner's only,
+// whatever the old file's mode was (an unredacted export must not stay world-readable), and nothing else is left.
+TEST_F(ExportFileTest, ExportOverAnExisting0644FileLeavesA0600FileWithTheNewContents) {
+  const fs::path folder = root.path() / "exports";
+  fs::create_directory(folder);
+  const fs::path file = folder / "vault-export.json";
+  write_file(file, std::string(5000, 'o'));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(write(file, "\"new contents\""), "{\"ok\":null}");
+  EXPECT_EQ(read_file(file), "new contents");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"vault-export.json"});
+}
+
+TEST_F(ExportFileTest, ExportToTheVaultFileOrItsFolderIsRefused) {
+  create_vault("correct horse");
+  const std::string vault_before = read_file(vault_path());
+  const std::string refused = "{\"err\":\"Serialization error: Cannot export into the vault's own folder\"}";
+  EXPECT_EQ(write(vault_path(), "\"{}\""), refused);
+  EXPECT_EQ(write(data_dir() / "attachments" / "x.json", "\"{}\""), refused);
+  EXPECT_EQ(read_file(vault_path()), vault_before);
+  EXPECT_EQ(answer("lock"), testing::answers::kNull);
+  EXPECT_EQ(answer("unlock", password_request("correct horse")), testing::answers::kOk);
+  // Beside the data folder is not in it.
+  EXPECT_EQ(write(root.path() / "com.quorix.app.json", "\"{}\""), "{\"ok\":null}");
 }
 
 TEST_F(ExportFileTest, FileErrorsCarryTheSystemText) {
@@ -294,10 +324,12 @@ TEST_F(VaultExportTest, ImportingAnExportAppendsACopyOfEveryEntry) {
 }
 
 TEST_F(VaultExportTest, AnImportWhoseSaveFailsLeavesTheVaultAsItWas) {
-  fs::create_directory(data_dir() / "vault.tmp");
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   const std::string data = exported();
+  auto read_only = test::ScopedMount::bind(data_dir(), true);
+  ASSERT_TRUE(read_only.ok());
   EXPECT_EQ(answer("import_vault", "{\"data\":" + testing::json_text(data) + "}"),
-            "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
+            "{\"err\":\"Serialization error: Read-only file system (os error 30)\"}");
   EXPECT_EQ(exported_entries().size(), 2u);
 }
 

@@ -195,7 +195,7 @@ TEST_F(FolderCommandsTest, DeleteFolderTrashesItAndUnfilesItsItems) {
                                       fixed_time()});
   open(vault);
 
-  {
+  if (test::can_mount()) {
     SaveBlock block;  // a failed save unfiles nothing and adds nothing
     EXPECT_TRUE(call("delete_folder", request("{\"id\":" + quoted(gone) + "}")).starts_with("{\"err\":"));
     EXPECT_TRUE(call("add_folder", request(R"({"name":"New"})")).starts_with("{\"err\":"));

@@ -20,6 +20,7 @@
 
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
+#include "core/fault_injection.hpp"
 #include "crypto/storage_location.hpp"
 #include "crypto/vault_store.hpp"
 #include "model/record_codec.hpp"
@@ -80,7 +81,6 @@ class ItemVaultTest : public ::testing::Test {
 
   static void TearDownTestSuite() {
     driver().reset();
-    std::filesystem::permissions(data_root(), std::filesystem::perms::owner_all);
     std::filesystem::remove_all(data_root());
   }
 
@@ -139,19 +139,11 @@ class ItemVaultTest : public ::testing::Test {
   static std::filesystem::path data_dir() { return data_root() / config::kAppIdentifier; }
   static std::filesystem::path attachments_dir() { return data_dir() / crypto::kAttachmentsDirName; }
 
-  // Makes every save fail while it lives: the data folder is made read-only, and since that does
-  // not stop a process with administrator rights, a folder is also put where the save's temporary file goes.
+  // Makes every save fail while it lives: the data folder is mounted read-only (fault injection from the
+  // outside; a test that uses it starts with QUORIX_SKIP_WITHOUT_MOUNTS()).
   struct SaveBlock {
-    SaveBlock() {
-      std::filesystem::create_directory(data_dir() / "vault.tmp");
-      std::filesystem::permissions(data_dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    }
-    ~SaveBlock() {
-      std::filesystem::permissions(data_dir(), std::filesystem::perms::owner_all);
-      std::filesystem::remove(data_dir() / "vault.tmp");
-    }
-    SaveBlock(const SaveBlock&) = delete;
-    SaveBlock& operator=(const SaveBlock&) = delete;
+    SaveBlock() { EXPECT_TRUE(mount.ok()); }
+    test::ScopedMount mount = test::ScopedMount::bind(data_dir(), true);
   };
 
  private:

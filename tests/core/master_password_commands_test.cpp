@@ -9,6 +9,7 @@
 #include "crypto/attachment_key.hpp"
 #include "crypto/random.hpp"
 #include "crypto/vault_store.hpp"
+#include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {
@@ -142,14 +143,23 @@ TEST_F(AttachmentRekeyCommandTest, AttachmentsFollowTheNewPassword) {
 }
 
 TEST_F(AttachmentRekeyCommandTest, AFailedSaveKeepsTheOldPasswordAndTheAttachments) {
-  fs::create_directory(data_dir() / "vault.tmp");  // the save cannot write its temporary file
-  EXPECT_EQ(change(kOld, kNew), "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
-  EXPECT_EQ(verify(kOld), kTrue);
-  EXPECT_EQ(verify(kNew), kFalse);
-  expect_attachments_open_with(*old_key);
+  QUORIX_SKIP_WITHOUT_MOUNTS();
+  {
+    // The data folder read-only, its attachments folder writable: the attachments are sealed again under the
+    // new key, then the vault's save fails.
+    auto read_only = test::ScopedMount::bind(data_dir(), true);
+    auto writable = test::ScopedMount::bind(attachments_dir(), false);
+    ASSERT_TRUE(read_only.ok() && writable.ok());
+    EXPECT_EQ(change(kOld, kNew), "{\"err\":\"Serialization error: Read-only file system (os error 30)\"}");
+    EXPECT_EQ(verify(kOld), kTrue);
+    EXPECT_EQ(verify(kNew), kFalse);
+    expect_attachments_open_with(*old_key);
+    for (const auto& file : fs::directory_iterator(attachments_dir())) {
+      EXPECT_EQ(file.path().extension(), ".bin") << file.path();  // no `.new` and no temporary file is left
+    }
+  }
 
   EXPECT_EQ(answer("lock"), kNull);
-  fs::remove(data_dir() / "vault.tmp");
   EXPECT_EQ(answer("unlock", password_request(kNew)), kInvalid);
   EXPECT_EQ(answer("unlock", password_request(kOld)), kOk);
   expect_attachments_open_with(*old_key);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {
@@ -97,9 +98,11 @@ TEST_F(SettingsTest, AnEmptyRequestStillSaves) {
 }
 
 TEST_F(SettingsTest, AFailedSaveChangesNothing) {
-  fs::create_directory(data_dir() / "vault.tmp");
+  QUORIX_SKIP_WITHOUT_MOUNTS();
+  auto read_only = test::ScopedMount::bind(data_dir(), true);
+  ASSERT_TRUE(read_only.ok());
   EXPECT_EQ(update(R"({"lock_timeout_secs":600,"theme":"light"})"),
-            "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
+            "{\"err\":\"Serialization error: Read-only file system (os error 30)\"}");
   const Answer a = run("get_settings");
   EXPECT_NE(a.json.find("\"lock_timeout_secs\":300,"), std::string::npos) << a.json;
   EXPECT_NE(a.json.find("\"theme\":\"dark\","), std::string::npos) << a.json;

@@ -5,14 +5,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <iostream>
 #include <random>
 #include <thread>
 
 #include "crypto/atomic_file.hpp"
 #include "crypto_test_support.hpp"
+#include "fault_injection.hpp"
 
 namespace quorix::crypto {
 namespace {
@@ -35,50 +43,196 @@ Result<void> save_json(const fs::path& path, const std::string& json) {
 
 class VaultStoreTest : public ::testing::Test {
  protected:
+  // The names in the folder, sorted: what a save left behind.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(tmp_.path())) out.push_back(entry.path().filename().string());
+    std::ranges::sort(out);
+    return out;
+  }
+  static std::vector<std::uint8_t> file_bytes(const fs::path& path) { return *read_whole_file(path, kVaultFileMaxSize); }
+
   test::TempDir tmp_;
   fs::path vault_ = tmp_.path() / "vault.bin";
-  fs::path temp_ = tmp_.path() / "vault.tmp";
+  fs::path temp_ = tmp_.path() / "vault.tmp";  // the fixed temporary name of earlier versions
 };
 
 TEST_F(VaultStoreTest, SaveReplacesTheFileAndLeavesNoTemporary) {
   ASSERT_TRUE(save_json(vault_, state_json(1)));
   ASSERT_TRUE(save_json(vault_, state_json(2)));
   EXPECT_EQ(load_json(vault_), state_json(2));
-  EXPECT_FALSE(fs::exists(temp_));
+  EXPECT_EQ(names(), std::vector<std::string>{"vault.bin"});
   EXPECT_EQ(fs::status(vault_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(vault_temp_path(vault_), temp_);
 }
 
-TEST_F(VaultStoreTest, ALeftoverTemporaryIsOverwritten) {
+// A save never opens a name another writer could have put something at: whatever is at the old fixed name
+// stays as it is, and the new file is the owner's only.
+TEST_F(VaultStoreTest, WhateverIsAtTheOldTemporaryNameIsLeftAlone) {
   { std::ofstream(temp_) << std::string(10000, 'z'); }
   fs::permissions(temp_, fs::perms::all);
   ASSERT_TRUE(save_json(vault_, state_json(7)));
   EXPECT_EQ(load_json(vault_), state_json(7));
   EXPECT_EQ(fs::file_size(vault_), 3900u);
   EXPECT_EQ(fs::status(vault_).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::file_size(temp_), 10000u);
 }
 
 TEST_F(VaultStoreTest, MissingFileIsASerializationError) {
   EXPECT_EQ(load_json(vault_).error(), AppError::serialization("No such file or directory (os error 2)"));
 }
 
-// Fault injection from the outside: a folder where the temporary file has to go.
+// Fault injection from the outside: the folder is mounted read-only, so no temporary file can be created.
 TEST_F(VaultStoreTest, SaveThatCannotCreateTheTemporaryChangesNothing) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   ASSERT_TRUE(save_json(vault_, state_json(1)));
-  const auto before = *read_whole_file(vault_);
-  fs::create_directory(temp_);
+  const auto before = file_bytes(vault_);
+  Result<void> saved;
+  {
+    auto read_only = test::ScopedMount::bind(tmp_.path(), true);
+    ASSERT_TRUE(read_only.ok());
+    saved = save_json(vault_, state_json(2));
+  }
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error(), AppError::serialization("Read-only file system (os error 30)"));
+  EXPECT_EQ(file_bytes(vault_), before);
+  EXPECT_EQ(load_json(vault_), state_json(1));
+  EXPECT_EQ(names(), std::vector<std::string>{"vault.bin"});
+}
 
-  const auto saved = save_json(vault_, state_json(2));
-
+// A save that fails after its temporary file was written (here the rename: a folder stands at the vault's
+// name) takes the temporary file away again.
+TEST_F(VaultStoreTest, AFailedSaveRemovesItsTemporaryFile) {
+  fs::create_directories(vault_ / "inside");
+  const auto saved = save_json(vault_, state_json(1));
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(), AppError::serialization("Is a directory (os error 21)"));
-  EXPECT_EQ(*read_whole_file(vault_), before);
-  EXPECT_EQ(load_json(vault_), state_json(1));
+  EXPECT_EQ(names(), std::vector<std::string>{"vault.bin"});
+  EXPECT_TRUE(fs::is_directory(vault_ / "inside"));
+}
+
+// Saves running side by side each write a file of their own: none truncates or renames another's, and the
+// file is always one whole save.
+TEST_F(VaultStoreTest, ConcurrentSavesNeverShareATemporaryFile) {
+  std::vector<std::thread> savers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 8; ++t) {
+    savers.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        if (!save_json(vault_, state_json(t * 100 + i))) ++failures;
+      }
+    });
+  }
+  for (auto& saver : savers) saver.join();
+  EXPECT_EQ(failures.load(), 0);
+  const auto loaded = load_json(vault_);
+  ASSERT_TRUE(loaded) << loaded.error().to_string();
+  EXPECT_EQ(names(), std::vector<std::string>{"vault.bin"});
+}
+
+TEST(ReplacementTempName, IsHiddenUniqueAndTellsItsTarget) {
+  const fs::path target = "/data/vault.bin";
+  const fs::path a = replacement_temp_path(target);
+  const fs::path b = replacement_temp_path(target);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.parent_path(), target.parent_path());
+  const std::string name = a.filename().string();
+  EXPECT_TRUE(name.starts_with(".vault.bin.")) << name;
+  EXPECT_TRUE(name.ends_with(".tmp")) << name;
+  EXPECT_EQ(name.size(), std::string(".vault.bin.").size() + 16 + 4);
+  EXPECT_EQ(replacement_temp_target(name), std::optional<std::string_view>("vault.bin"));
+  // A long name is cut, so that the temporary name stays within what a file name may hold.
+  const std::string long_name(250, 'x');
+  const std::string long_temp = replacement_temp_path(fs::path("/d") / long_name).filename().string();
+  EXPECT_LE(long_temp.size(), 255u);
+  EXPECT_EQ(replacement_temp_target(long_temp), std::optional<std::string_view>(std::string_view(long_name).substr(0, 200)));
+  for (const char* other : {"vault.tmp", ".vault.bin.tmp", ".vault.bin.0123456789abcdeg.tmp",
+                            "vault.bin.0123456789abcdef.tmp", "..0123456789abcdef.tmp", ".x.0123456789ABCDEF.tmp"}) {
+    EXPECT_EQ(replacement_temp_target(other), std::nullopt) << other;
+  }
+  EXPECT_EQ(replacement_temp_target(".x.0123456789abcdef.tmp"), std::optional<std::string_view>("x"));
+}
+
+TEST_F(VaultStoreTest, InterruptedSavesAreClearedWithoutFollowingOrOpeningAnything) {
+  test::TempDir outside;
+  const fs::path kept = outside.path() / "kept";
+  { std::ofstream(kept) << "outside"; }
+  const std::string leftover = replacement_temp_path(vault_).filename().string();
+  const std::string link = replacement_temp_path(vault_).filename().string();
+  const std::string fifo = replacement_temp_path(vault_).filename().string();
+  const std::string folder = replacement_temp_path(vault_).filename().string();
+  const std::string other_target = replacement_temp_path(tmp_.path() / "notes.txt").filename().string();
+  { std::ofstream(tmp_.path() / leftover) << "partial"; }
+  fs::create_symlink(kept, tmp_.path() / link);
+  ASSERT_EQ(::mkfifo((tmp_.path() / fifo).c_str(), 0600), 0);
+  fs::create_directory(tmp_.path() / folder);
+  { std::ofstream(tmp_.path() / other_target) << "not ours"; }
+  ASSERT_EQ(::mkfifo(temp_.c_str(), 0600), 0);  // the old fixed name
+  { std::ofstream(tmp_.path() / "vault.lock"); }
+  ASSERT_TRUE(save_json(vault_, state_json(3)));
+
+  remove_interrupted_saves(vault_);
+
+  std::vector<std::string> expected = {folder, other_target, "vault.bin", "vault.lock"};
+  std::ranges::sort(expected);
+  EXPECT_EQ(names(), expected);
+  EXPECT_EQ(load_json(vault_), state_json(3));
+  std::ifstream in(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside");
+}
+
+// vault.bin is read only when it is a regular file, never through a link, and never waited on: each refusal
+// comes at once, and nothing outside the folder is touched.
+TEST_F(VaultStoreTest, LoadRefusesWhatIsNotARegularFileAtOnce) {
+  test::TempDir outside;
+  const fs::path elsewhere = outside.path() / "vault.bin";
+  ASSERT_TRUE(save_json(elsewhere, state_json(1)));
+  const auto outside_bytes = file_bytes(elsewhere);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(vault_.c_str(), 0600), 0); }, "Serialization error: not a regular file"},
+      {"link to a vault outside", [&] { fs::create_symlink(elsewhere, vault_); },
+       "Serialization error: not a regular file"},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", vault_); }, "Serialization error: not a regular file"},
+      {"folder", [&] { fs::create_directory(vault_); }, "Serialization error: Is a directory (os error 21)"},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    const auto start = std::chrono::steady_clock::now();
+    const auto loaded = load_vault(vault_, test::bytes(kPassword));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
+    ASSERT_FALSE(loaded) << c.what;
+    EXPECT_EQ(loaded.error().to_string(), c.error) << c.what;
+    fs::remove(vault_);
+  }
+  EXPECT_EQ(file_bytes(elsewhere), outside_bytes);
+}
+
+// A device node needs administrator rights to make.
+TEST_F(VaultStoreTest, LoadRefusesADeviceAtOnce) {
+  if (::geteuid() != 0) GTEST_SKIP() << "skipped: making a device node needs root";
+  ASSERT_EQ(::mknod(vault_.c_str(), S_IFCHR | 0600, ::makedev(1, 5)), 0);  // what /dev/zero is
+  const auto start = std::chrono::steady_clock::now();
+  const auto loaded = load_vault(vault_, test::bytes(kPassword));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error(), AppError::serialization("not a regular file"));
+}
+
+// A file longer than the format can describe is refused by its size, before anything is read.
+TEST_F(VaultStoreTest, LoadRefusesAFileLargerThanTheFormatAllows) {
+  ASSERT_TRUE(save_json(vault_, state_json(1)));
+  fs::resize_file(vault_, kVaultFileMaxSize + 1);  // sparse: costs no disk
+  EXPECT_EQ(load_vault(vault_, test::bytes(kPassword)).error(), AppError::serialization("file too large"));
+  EXPECT_EQ(read_whole_file(vault_, 3900).error(), AppError::serialization("file too large"));
 }
 
 TEST_F(VaultStoreTest, RefusedSavesWriteNothing) {
   ASSERT_TRUE(save_json(vault_, state_json(1)));
-  const auto before = *read_whole_file(vault_);
+  const auto before = file_bytes(vault_);
   const test::UntouchedRegion huge;
   ASSERT_TRUE(huge.ok());
 
@@ -87,8 +241,8 @@ TEST_F(VaultStoreTest, RefusedSavesWriteNothing) {
   EXPECT_EQ(save_vault_json(vault_, test::bytes("{}"), test::bytes(kPassword), KdfParams{8, 0, 1}).error(),
             AppError::crypto("time cost is too small"));
 
-  EXPECT_EQ(*read_whole_file(vault_), before);
-  EXPECT_FALSE(fs::exists(temp_));
+  EXPECT_EQ(file_bytes(vault_), before);
+  EXPECT_EQ(names(), std::vector<std::string>{"vault.bin"});
 }
 
 // ---- the store on vault records ----------------------------------------------------------------------------
@@ -106,7 +260,7 @@ Vault vault_with_entry(std::string title) {
 
 TEST_F(VaultStoreTest, NewEmptyVaultAtLevelOneIs3900BytesWithTheHeaderItNeeds) {
   ASSERT_TRUE(save_vault(vault_, Vault{}, test::bytes(kPassword), kNewVaultKdfLevel));
-  const auto file = *read_whole_file(vault_);
+  const auto file = file_bytes(vault_);
   ASSERT_EQ(file.size(), 3900u);
   EXPECT_EQ(test::text(std::span(file).first(8)), std::string("VAULT\x01\x01\x00", 8));
   const auto header = *read_vault_header(file);
@@ -129,7 +283,7 @@ TEST_F(VaultStoreTest, AFileAtOtherCostsIsRewrittenAtTheNearestPreset) {
   EXPECT_EQ(loaded->kdf_level, 0);
 
   ASSERT_TRUE(save_vault(vault_, loaded->vault, test::bytes(kPassword), loaded->kdf_level));
-  EXPECT_EQ(read_vault_header(*read_whole_file(vault_))->costs, KDF_PRESETS[0]);
+  EXPECT_EQ(read_vault_header(file_bytes(vault_))->costs, KDF_PRESETS[0]);
   EXPECT_EQ(load_vault(vault_, test::bytes(kPassword))->vault, vault);
 }
 
@@ -180,6 +334,7 @@ class PersistVaultTest : public VaultStoreTest {
 };
 
 TEST_F(PersistVaultTest, SavesTheSessionAndAFailedSaveKeepsTheFileAsItWas) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   Session session;
   session.vault = vault_with_entry("first");
   session.master_password = SecretBytes::from_text(kPassword);
@@ -187,18 +342,20 @@ TEST_F(PersistVaultTest, SavesTheSessionAndAFailedSaveKeepsTheFileAsItWas) {
   ASSERT_TRUE(persist_vault(session));
   EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, session.vault);
 
-  // The temporary file cannot be created: the save fails, the file keeps the previous state, the session keeps
-  // the change for the next save.
+  // The data folder is read-only: the save fails, the file keeps the previous state, the session keeps the
+  // change for the next save.
   const Vault saved_state = session.vault;
   session.vault.entries.push_back(vault_with_entry("second").entries[0]);
-  fs::create_directory(vault_temp_path(data_vault_));
-  const auto failed = persist_vault(session);
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), AppError::serialization("Is a directory (os error 21)"));
+  {
+    auto read_only = test::ScopedMount::bind(data_vault_.parent_path(), true);
+    ASSERT_TRUE(read_only.ok());
+    const auto failed = persist_vault(session);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), AppError::serialization("Read-only file system (os error 30)"));
+  }
   EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, saved_state);
   EXPECT_EQ(session.vault.entries.size(), 2u);
 
-  fs::remove(vault_temp_path(data_vault_));
   ASSERT_TRUE(persist_vault(session));
   EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, session.vault);
 }

@@ -7,6 +7,7 @@
 
 #include "commands/password_rules.hpp"
 #include "crypto/vault_store.hpp"
+#include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {
@@ -113,9 +114,11 @@ TEST_F(ViewPasswordTest, AStoredHashThatCannotBeReadMatchesNothing) {
 }
 
 TEST_F(ViewPasswordTest, AFailedSaveLeavesTheViewPasswordAsItWas) {
+  QUORIX_SKIP_WITHOUT_MOUNTS();
   create_vault("correct horse");
-  fs::create_directory(data_dir() / "vault.tmp");
-  EXPECT_EQ(set(std::nullopt, "reveal1"), "{\"err\":\"Serialization error: Is a directory (os error 21)\"}");
+  auto read_only = test::ScopedMount::bind(data_dir(), true);
+  ASSERT_TRUE(read_only.ok());
+  EXPECT_EQ(set(std::nullopt, "reveal1"), "{\"err\":\"Serialization error: Read-only file system (os error 30)\"}");
   EXPECT_FALSE(has_view_password());
   EXPECT_EQ(verify("reveal1"), kFalse);
 }
