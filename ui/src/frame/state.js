@@ -67,6 +67,10 @@ export const state = {
   adding_totp: false,
   adding_backup_codes: false,
   changing_master_password: false,
+  // attachments: one add and one delete at a time (a row's view or download is guarded by its
+  // own row)
+  adding_attachment: false,
+  deleting_attachment: false,
   // icons
   allowed_icons: [...FALLBACK_ICONS],
   // menus
