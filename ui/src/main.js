@@ -16,6 +16,8 @@ import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
 import { wire_attachment_downloads } from './items/attachment_download.js';
 import { wire_attachment_viewer } from './items/attachment_viewer.js';
+import { wire_reveal_prompt } from './dialogs/reveal_prompt.js';
+import { wire_view_password_dialog } from './dialogs/view_password_dialog.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -40,6 +42,8 @@ wire_trash_confirm();
 wire_global_keys();
 wire_attachment_viewer();
 wire_attachment_downloads();
+wire_view_password_dialog();
+wire_reveal_prompt();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 
