@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { programBuilt, programSuite, waitFor } from './harness.mjs';
+import { CONTENT_POLICY } from '../ui/harness.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 const folder = mkdtempSync(join(tmpdir(), 'quorix-app-files-'));
@@ -72,15 +73,29 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     await waitFor(() => p.js(`return document.querySelector('#attachment-viewer-content iframe[sandbox=""]') !== null`), 10000, 'the viewer');
     await p.js(`document.getElementById('attachment-viewer-close').click(); return true`);
 
-    // Downloaded twice: the second copy takes a free name beside the first.
+    // Downloaded twice: the second copy takes a free name beside the first. The host's report names the page's
+    // own URL, which the page revokes only then.
+    await p.js(`window.__revoked = []; const revoke = URL.revokeObjectURL.bind(URL);
+      URL.revokeObjectURL = (url) => { __revoked.push(url); revoke(url); }; return true`);
     const expected = ['statement 2024.pdf', 'statement 2024 (1).pdf'];
     for (const name of expected) {
       await p.js(`document.querySelector('.detail-attachment-item[data-filename="statement 2024.pdf"] .detail-attachment-download').click();
         return true`);
       await waitFor(async () => (await toast(p)) === `Saved to ${join(downloads, name)}`, 15000, `the download of ${name}`);
     }
+    const revoked = await p.js('return __revoked');
+    assert.equal(revoked.length, 2);
+    assert.ok(revoked.every((url) => url.startsWith('blob:quorix://app/')), revoked.join());
     assert.deepEqual(readdirSync(downloads).sort(), [...expected].sort());
     for (const name of expected) assert.deepEqual(readFileSync(join(downloads, name)), bytes, name);
     assert.deepEqual(await problems(p), []);
+  });
+
+  test('frames the viewer under the same policy as the browser tests', async (t) => {
+    const p = await suite.launch(t);
+    const served = await p.js(`return (await fetch('index.html')).headers.get('content-security-policy')`);
+    const frameSources = (policy) => policy.split(';').map((d) => d.trim()).filter((d) => d.startsWith('frame-src'));
+    assert.deepEqual(frameSources(served), frameSources(CONTENT_POLICY));
+    assert.deepEqual(frameSources(served), ['frame-src blob:']);
   });
 });
