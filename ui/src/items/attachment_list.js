@@ -102,29 +102,21 @@ function row_file(row, fallback_name) {
   return { id: row.getAttribute('data-attachment-id'), name: row.getAttribute('data-filename') || fallback_name };
 }
 
-function view_row(row, group) {
+// View and Download: fetch the file, then show it or hand it to the download.
+function run_row_action(row, group, { loading, failure, action }) {
   const { id, name } = row_file(row, 'download');
   if (!id) return;
-  while_row_loads(group, 'Loading…', async () => {
+  while_row_loads(group, loading, async () => {
     try {
-      await view_attachment(id, name);
+      await action(id, name);
     } catch (e) {
-      show_toast(core.failure_text_whole(e) || 'Failed to load attachment', 'error');
+      show_toast(core.failure_text_whole(e) || failure, 'error');
     }
   });
 }
 
-function download_row(row, group) {
-  const { id, name } = row_file(row, 'download');
-  if (!id) return;
-  while_row_loads(group, 'Downloading…', async () => {
-    try {
-      await download_attachment(id, name);
-    } catch (e) {
-      show_toast(core.failure_text_whole(e) || 'Failed to download', 'error');
-    }
-  });
-}
+const VIEW = Object.freeze({ loading: 'Loading…', failure: 'Failed to load attachment', action: view_attachment });
+const DOWNLOAD = Object.freeze({ loading: 'Downloading…', failure: 'Failed to download', action: download_attachment });
 
 // The row goes at once; "Attachment deleted" waits for the core's yes. When the core refuses,
 // the list is loaded again, which brings the row back while the attachment is still there.
@@ -155,8 +147,8 @@ function attachment_row(entry_id, record, container) {
     el('span', { class: 'detail-attachment-name', title: name }, name),
     el('span', { class: 'detail-attachment-size' }, format_attachment_size(record?.size_bytes)),
     group);
-  view.addEventListener('click', () => view_row(row, group));
-  download.addEventListener('click', () => download_row(row, group));
+  view.addEventListener('click', () => run_row_action(row, group, VIEW));
+  download.addEventListener('click', () => run_row_action(row, group, DOWNLOAD));
   remove.addEventListener('click', () => delete_row(entry_id, row, remove, container));
   return row;
 }
