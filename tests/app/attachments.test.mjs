@@ -33,8 +33,9 @@ const rowNames = (p) => p.js(`return [...document.querySelectorAll('.detail-atta
 describe('attachments in the program', { skip: programBuilt ? false : 'the program is not built', timeout: 120000 }, () => {
   const suite = programSuite({ before, after });
 
-  test('a file picked in the native dialog is added without locking; downloads land byte-exact beside each other', async (t) => {
-    const p = await suite.launch(t);
+  // A new vault whose login carries raw.bin, with the vault locking on every focus loss; the login's detail
+  // shows, and the page records the window's focus changes from here on.
+  async function vaultWithLogin(p) {
     await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
     await coreSays(p, 'update_settings', { request: { lock_on_blur: true, lock_on_minimize: true } });
     const entry = await coreSays(p, 'add_entry', { request: { title: 'Mail' } });
@@ -47,6 +48,11 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
       document.querySelector('.entry-item[data-id="${entry}"]').click(); return true`);
     await waitFor(() => p.js(`const list = document.getElementById('detail-attachments-list');
       return list !== null && !list.classList.contains('detail-attachments-list--loading')`), 15000, 'the attachment list');
+  }
+
+  test('a file picked in the native dialog is added without locking; downloads land byte-exact beside each other', async (t) => {
+    const p = await suite.launch(t);
+    await vaultWithLogin(p);
 
     const bytes = randomBytes(150_000);
     const file = join(folder, 'statement 2024.pdf');
@@ -89,6 +95,19 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     assert.deepEqual(readdirSync(downloads).sort(), [...expected].sort());
     for (const name of expected) assert.deepEqual(readFileSync(join(downloads, name)), bytes, name);
     assert.deepEqual(await problems(p), []);
+  });
+
+  test('a download that cannot be saved says why and never that it was saved', async (t) => {
+    const notAFolder = join(folder, 'not-a-folder');
+    writeFileSync(notAFolder, 'a file where the download folder should be');
+    process.env.XDG_DOWNLOAD_DIR = notAFolder;
+    t.after(() => { process.env.XDG_DOWNLOAD_DIR = downloads; });
+    const p = await suite.launch(t);
+    await vaultWithLogin(p);
+    await p.js(`document.querySelector('.detail-attachment-download').click(); return true`);
+    await waitFor(async () => (await toast(p)).startsWith('Download failed: '), 15000, 'the failure');
+    assert.equal(await toast(p), `Download failed: Cannot create ${notAFolder}: Not a directory`);
+    assert.equal(readFileSync(notAFolder, 'utf8'), 'a file where the download folder should be');
   });
 
   test('frames the viewer under the same policy as the browser tests', async (t) => {
