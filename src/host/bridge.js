@@ -17,7 +17,8 @@
 //
 // Events the host sends: "tray://lock" (null), "window://close-requested" (null; once the page listens for it,
 // closing the window is left to the page), "window://focus-changed" (true/false),
-// "window://minimized-changed" (true/false).
+// "window://minimized-changed" (true/false), "download://finished" ({url, path}: a download of the page was saved
+// in the download folder) and "download://failed" ({url, error}).
 (() => {
   'use strict';
   const TOKEN = '/*TOKEN*/';

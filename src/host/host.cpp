@@ -8,6 +8,7 @@
 #include "config/app_identity.hpp"
 #include "crypto/storage_location.hpp"
 #include "host/app_scheme.hpp"
+#include "host/download_saver.hpp"
 #include "host/icon_pixbuf.hpp"
 #include "host/page_bridge.hpp"
 #include "host/test_control.hpp"
@@ -45,6 +46,7 @@ Host::Host(config::ApplicationContext context, HostBuilder builder)
       .open_devtools = [this] { open_devtools(); },
   });
   bridge_ = std::make_unique<PageBridge>(*this);
+  downloads_ = std::make_unique<DownloadSaver>(*this);
   app_ = gtk_application_new(context_.config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
 }
@@ -156,6 +158,7 @@ WebKitWebContext* Host::create_web_context() {
   }
   webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_app_scheme(web_context, context_);
+  downloads_->attach(web_context);
   return web_context;
 }
 

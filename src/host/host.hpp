@@ -18,6 +18,7 @@
 
 namespace quorix::host {
 
+class DownloadSaver;
 class Host;
 class PageBridge;
 class TestControl;
@@ -82,6 +83,7 @@ class Host {
   WebKitWebView* main_view_ = nullptr;
   std::unique_ptr<commands::Dispatcher> dispatcher_;
   std::unique_ptr<PageBridge> bridge_;
+  std::unique_ptr<DownloadSaver> downloads_;
   std::unique_ptr<TestControl> test_control_;
   int exit_code_ = 0;
   bool setup_failed_ = false;

@@ -33,8 +33,8 @@ function read_detail(page) {
   });
 }
 
-const ROWS_ALL = ['Username', 'Password', 'URL', 'Notes'];
-const ROWS_NO_NOTES = ['Username', 'Password', 'URL'];
+const ROWS_ALL = ['Username', 'Password', 'URL', 'Notes', 'Attachments'];
+const ROWS_NO_NOTES = ['Username', 'Password', 'URL', 'Attachments'];
 const BUTTONS = ['username', 'password', 'reveal'];
 
 const DRAWN = [

@@ -30,6 +30,10 @@ import { wire_folder_dialogs } from './vault/folder_dialogs.js';
 import { wire_section_menu } from './vault/section_menu.js';
 import { wire_entry_menu } from './vault/entry_menu.js';
 import { wire_palette } from './vault/palette.js';
+import { wire_attachment_downloads } from './items/attachment_download.js';
+import { wire_attachment_viewer } from './items/attachment_viewer.js';
+import { wire_reveal_prompt } from './dialogs/reveal_prompt.js';
+import { wire_view_password_dialog } from './dialogs/view_password_dialog.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -66,6 +70,10 @@ wire_folder_dialogs();
 wire_section_menu();
 wire_entry_menu();
 wire_palette();
+wire_attachment_viewer();
+wire_attachment_downloads();
+wire_view_password_dialog();
+wire_reveal_prompt();
 wire_language_setting(by_id('setting-locale'));
 wire_appearance_preview();
 wire_search();

@@ -18,6 +18,10 @@ const HOST_EVENTS = Object.freeze({
   focusChanged: 'window://focus-changed',
   // payload: none; the host keeps the window open and leaves closing to the page
   closeRequested: 'window://close-requested',
+  // payload: { url, path }: a download of the page was saved to path
+  downloadFinished: 'download://finished',
+  // payload: { url, error }: a download of the page was not saved
+  downloadFailed: 'download://failed',
 });
 
 function host() {
@@ -61,6 +65,16 @@ export function on_focus_changed(handler) {
 
 export function on_close_requested(handler) {
   return listen(HOST_EVENTS.closeRequested, () => handler());
+}
+
+// The program saves the page's downloads itself and reports each outcome; a browser without the
+// program reports nothing.
+export function on_download_finished(handler) {
+  return listen(HOST_EVENTS.downloadFinished, (payload) => handler({ url: String(payload?.url ?? ''), path: String(payload?.path ?? '') }));
+}
+
+export function on_download_failed(handler) {
+  return listen(HOST_EVENTS.downloadFailed, (payload) => handler({ url: String(payload?.url ?? ''), error: String(payload?.error ?? '') }));
 }
 
 // options: { title, multiple, filters: [{ name, extensions: [..] }] }

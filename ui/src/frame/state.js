@@ -67,6 +67,13 @@ export const state = {
   adding_totp: false,
   adding_backup_codes: false,
   changing_master_password: false,
+  // attachments and the password to reveal: one add, one delete, one verification, one set
+  // and one removal at a time (a row's view or download is guarded by its own row)
+  adding_attachment: false,
+  deleting_attachment: false,
+  verifying_view_password: false,
+  setting_view_password: false,
+  removing_view_password: false,
   // icons
   allowed_icons: [...FALLBACK_ICONS],
   // menus

@@ -1,17 +1,12 @@
 // The gate in front of every reveal or copy of a guarded secret: with a password to reveal
 // set, the action waits for the reveal prompt unless a remembered verification still holds.
-import { by_id, show } from '../frame/dom.js';
 import { REVEAL_REMEMBER_MS, state } from '../frame/state.js';
+import { open_dialog } from './dialogs.js';
 
 function remembered_verification_holds() {
   return state.remember_view_password
     && state.last_reveal_verification !== null
     && Date.now() - state.last_reveal_verification < REVEAL_REMEMBER_MS;
-}
-
-// The prompt leaves the body's class alone.
-function open_reveal_prompt() {
-  show(by_id('reveal-prompt-modal'));
 }
 
 export function require_reveal_password(action) {
@@ -21,7 +16,8 @@ export function require_reveal_password(action) {
   }
   state.pending_reveal_action = action;
   state.reveal_prompt_mode = 'reveal';
-  open_reveal_prompt();
+  // The prompt's own reset (its texts for this mode, an empty field) runs on the opening.
+  open_dialog('reveal-prompt-modal');
 }
 
 // Called by the prompt once the password to reveal verified: the waiting action runs once.

@@ -1,0 +1,43 @@
+// Saves the page's downloads (an attachment the page hands to the webview's download) into the user's download
+// folder, under a name that never replaces a file already there, and tells the page how each one ended: the
+// page says "saved" only once the file is really there.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace quorix::host {
+
+class Host;
+
+// payload {"url": the page's URL of the download, "path": where the file now is}
+inline constexpr std::string_view kDownloadFinished = "download://finished";
+// payload {"url": the page's URL of the download, "error": why it was not saved}
+inline constexpr std::string_view kDownloadFailed = "download://failed";
+
+// XDG_DOWNLOAD_DIR from the environment when it names an absolute folder, else the user's download folder as
+// the desktop's user-dirs file names it, else ~/Downloads.
+std::filesystem::path download_folder();
+
+// A path in `folder` for the suggested name that nothing (no file, folder or link) takes yet: "name.ext", then
+// "name (1).ext", "name (2).ext", ... Only the suggestion's last component is used, so it cannot leave the folder.
+std::optional<std::filesystem::path> free_download_path(const std::filesystem::path& folder, std::string_view suggested);
+
+class DownloadSaver {
+ public:
+  explicit DownloadSaver(Host& host) : host_(host) {}
+  void attach(WebKitWebContext* context);
+
+ private:
+  static void on_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
+  static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer self);
+  static void on_failed(WebKitDownload* download, GError* error, gpointer self);
+  static void on_finished(WebKitDownload* download, gpointer self);
+
+  Host& host_;
+};
+
+}  // namespace quorix::host
