@@ -14,6 +14,9 @@ import { start_front_end } from './frame/startup.js';
 import { wire_reset_confirm } from './way_in/reset_confirm.js';
 import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
+import { wire_totp_dialog } from './items/totp_dialog.js';
+import { wire_backup_codes_dialog } from './items/backup_codes_dialog.js';
+import { wire_card_editor } from './items/card_editor.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -36,6 +39,9 @@ wire_lock_triggers();
 wire_reset_confirm();
 wire_trash_confirm();
 wire_global_keys();
+wire_totp_dialog();
+wire_backup_codes_dialog();
+wire_card_editor();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 
