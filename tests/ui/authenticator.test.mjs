@@ -249,8 +249,12 @@ describe('add 2FA dialog', () => {
       await page.waitForFunction(() => document.querySelectorAll('#entry-list [data-totp-id]').length === 2);
 
       await page.click('#add-totp-btn');
+      await page.fill('#totp-secret', SECRET);
       await page.keyboard.press('Escape');
       assert.equal(await is_hidden(page, '#totp-modal'), true);
+      assert.equal(await page.$eval('#totp-secret', (f) => f.value), SECRET, 'closing keeps the text');
+      await lock_and_unlock(page);
+      assert.equal(await page.$eval('#totp-secret', (f) => f.value), '', 'a lock forgets it');
     });
   });
 

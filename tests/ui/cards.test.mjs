@@ -304,6 +304,11 @@ describe('card editor', () => {
       assert.deepEqual([stored.notes ?? null, stored.brand ?? null, stored.expiry_month], [null, null, 11]);
       const shown = await detail(page);
       assert.deepEqual([shown.meta, shown.fields.map((f) => f[0]), shown.fields[2][1]], [null, ['Card number', 'Cardholder', 'Expiry', 'CVV'], '11/2026']);
+
+      // the closed editor still held the number and the security code: a lock empties it
+      assert.equal(await page.$eval('#card-cvv', (f) => f.value), '123');
+      await lock_and_unlock(page);
+      assert.deepEqual(await page.evaluate(() => ['card-number', 'card-cvv', 'card-name'].map((f) => document.getElementById(f).value)), ['', '', '']);
     });
   });
 

@@ -85,6 +85,7 @@ export const state = {
   card_editor_opening: 0, // counts editor openings: a late get_card answer fills only its own
   card_editor_loaded: null, // the card the editor was filled from: an emptied field clears only what it held
   flipping_item_favorite: false, // busy flag of the 2FA, backup-code and card stars
+  copying_totp_code: false, // busy flag of Copy code
   // native file dialogs of the program currently open
   native_dialogs_open: 0,
 };

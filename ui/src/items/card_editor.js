@@ -6,7 +6,7 @@ import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { close_all_custom_selects, init_custom_selects, refresh_custom_select } from '../shared/custom_select.js';
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { lock_epoch } from '../shared/forget.js';
+import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
 import { detail_ticket, still_wanted } from '../vault/answer_guard.js';
 import { show_detail_error } from '../vault/detail_panel.js';
@@ -158,4 +158,11 @@ export function wire_card_editor() {
   by_id('card-cancel')?.addEventListener('click', close_card_editor);
   by_id('card-form')?.addEventListener('submit', save_card_form);
   by_id('add-card-btn')?.addEventListener('click', () => open_card_editor());
+  // A card's number and security code do not outlive the unlocked vault in a closed editor; an
+  // open one lies beneath the lock overlay and is there again after unlocking.
+  forget_on_lock(() => { if (!is_dialog_open(DIALOG)) empty_editor(); });
+  forget_on_erase(() => {
+    close_card_editor();
+    empty_editor();
+  });
 }

@@ -7,7 +7,7 @@ import { state } from '../frame/state.js';
 import { copy_locked_text } from '../frame/text.js';
 import { show_toast } from '../frame/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
-import { forget_on_lock, lock_epoch } from '../shared/forget.js';
+import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { hide, show } from '../frame/dom.js';
 
@@ -138,3 +138,4 @@ forget_on_lock(() => {
   cancel_card_reveal_timers();
   state.shown_card_view?.forget();
 });
+forget_on_erase(() => { state.shown_card_view = null; });

@@ -3,6 +3,7 @@
 // own record.
 import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
+import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../frame/toast.js';
@@ -12,18 +13,24 @@ import { flip_favorite } from './detail_favorite.js';
 import { move_to_trash } from './detail_trash.js';
 import { start_totp_poll, stop_totp_poll } from './totp_poll.js';
 
+// The sidebar stops the poll through here too.
+export { stop_totp_poll } from './totp_poll.js';
+
 const KIND = 'totp';
 const NO_CODE = '—— ——';
 
-async function copy_current_code(id) {
-  let answer;
-  try {
-    answer = await core.get_totp_code(id);
-  } catch {
-    show_toast('Failed to copy', 'error');
-    return;
-  }
-  await copy_to_clipboard(String(answer?.code ?? ''));
+// The code of this moment, not the one on screen, without its grouping blank.
+function copy_current_code(id, button) {
+  return run_busy('copying_totp_code', button, null, async () => {
+    let answer;
+    try {
+      answer = await core.get_totp_code(id);
+    } catch {
+      show_toast('Failed to copy', 'error');
+      return;
+    }
+    await copy_to_clipboard(String(answer?.code ?? ''));
+  });
 }
 
 // record: the entry as drawn, so a refused move can draw it again with a running code.
@@ -65,7 +72,7 @@ export function render_totp_detail(entry) {
     send: (favorite) => core.update_totp_entry({ id: entry.id, favorite }),
     redraw: () => { if (detail_shows(KIND, entry.id)) render_totp_detail(entry); },
   }));
-  copy.addEventListener('click', () => copy_current_code(entry.id));
+  copy.addEventListener('click', () => copy_current_code(entry.id, copy));
   actions.querySelector('#delete-totp-btn').addEventListener('click', () => trash_totp_entry(entry.id, entry));
 
   draw_in_panel(KIND, entry.id, '', root);
