@@ -6,7 +6,7 @@ import { createHmac } from 'node:crypto';
 import { page_suite } from './harness.mjs';
 import {
   clipboard_writes, count_calls, fail_command, held_count, hold_answers, is_hidden, last_call, lock_and_unlock,
-  open_item, pass_reveal_gate, pause_clock, settle, show_section, state_of, text_of, texts_of, toast, vault_with,
+  open_item, pass_reveal_gate, wait_for_state, pause_clock, settle, show_section, state_of, text_of, toast, vault_with,
   wait_for_toast,
 } from './item_view_steps.mjs';
 
@@ -79,7 +79,7 @@ describe('authenticator detail', () => {
       await fail_command(page, 'get_totp_code', 'Invalid TOTP secret: Could not decode base32 secret.');
       await open_item(page, 'totp');
       await page.waitForFunction(() => document.querySelector('.totp-code-value'));
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.totp_poll?.timer != null);
+      await wait_for_state(page, () => globalThis.__state.totp_poll?.timer != null);
       assert.equal(await shown_code(page), '—— ——');
       assert.equal(await text_of(page, '.totp-ttl-val'), '30s');
       await page.click('#totp-copy-btn');
@@ -97,7 +97,7 @@ describe('authenticator detail', () => {
       await pause_clock(page);
       await open_item(page, 'totp');
       await wait_for_code(page);
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.totp_poll?.timer != null);
+      await wait_for_state(page, () => globalThis.__state.totp_poll?.timer != null);
       assert.equal(asked(), 1, 'the first code is asked at once');
       await run(3000);
       assert.equal(asked(), 4);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { page_suite } from './harness.mjs';
 import {
   clipboard_writes, count_calls, fail_command, hold_answers, is_hidden, last_call, lock_and_unlock, open_item,
-  pass_reveal_gate, settle, state_of, text_of, texts_of, toast, vault_with, wait_for_toast,
+  pass_reveal_gate, settle, state_of, text_of, toast, vault_with, wait_for_toast,
 } from './item_view_steps.mjs';
 
 const with_page = page_suite({ before, after });

@@ -15,11 +15,22 @@ export const vault_with = (...calls) => async (core) => {
 const LISTS = { totp: 'totp_entries', backupCodes: 'backup_code_entries', cards: 'cards' };
 const SELECT = { totp: 'select_totp_entry', backupCodes: 'select_backup_code_entry', cards: 'select_card' };
 
+// waitForFunction does not wait for a promise, so the state a test waits on is reached without
+// an import: as globalThis.__state (the page's own FrontEndState).
+export async function expose_state(page) {
+  await page.evaluate(async () => { globalThis.__state = (await import('/src/frame/state.js')).state; });
+}
+
+export async function wait_for_state(page, predicate, arg) {
+  await expose_state(page);
+  await page.waitForFunction(predicate, arg);
+}
+
 // Shows the section as the sidebar does and opens its item with the given id (the first one
 // when none is given) as a row click does; answers the id.
 export async function open_item(page, section, id = null) {
   await wait_for_screen(page, 'vault-screen');
-  await page.waitForFunction(async (list) => (await import('/src/frame/state.js')).state[list].length > 0, LISTS[section]);
+  await wait_for_state(page, (list) => globalThis.__state[list].length > 0, LISTS[section]);
   return page.evaluate(async ([s, list, select, wanted]) => {
     const { state } = await import('/src/frame/state.js');
     if (state.section !== s) {
@@ -72,7 +83,6 @@ export const count_calls = (invocations, cmd) => invocations.filter((i) => i.cmd
 export const last_call = (invocations, cmd) => invocations.filter((i) => i.cmd === cmd).at(-1);
 
 export const text_of = (page, selector) => page.$eval(selector, (node) => node.textContent);
-export const texts_of = (page, selector) => page.$$eval(selector, (nodes) => nodes.map((n) => n.textContent));
 export const is_hidden = (page, selector) => page.$eval(selector, (node) => node.classList.contains('hidden'));
 export const record = (page) => page.evaluate(() => globalThis.__quorixTest.record);
 export const clipboard_writes = async (page) =>

@@ -10,10 +10,9 @@ import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
 import { detail_ticket, still_wanted } from '../vault/answer_guard.js';
 import { show_detail_error } from '../vault/detail_panel.js';
-import { render_current_list } from '../vault/lists.js';
 import { reload_cards } from '../vault/reloads.js';
 import { render_card_detail } from './card_detail.js';
-import { detail_shows } from './detail_drawing.js';
+import { detail_shows, redraw_favorites_list } from './detail_drawing.js';
 import { reload_then_toast, run_save } from './item_saves.js';
 
 const DIALOG = 'card-modal';
@@ -147,7 +146,7 @@ export async function save_card_form(event) {
     }
     close_card_editor();
     await reload_then_toast(reload_cards, id ? 'Card updated' : 'Card added', async () => {
-      render_current_list();
+      redraw_favorites_list();
       if (id) await refresh_card_detail(id);
     });
   });

@@ -3,7 +3,9 @@
 // detail_shows() before it draws, so it never lands in another item's detail.
 import { el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
+import { state } from '../frame/state.js';
 import { clear_detail_state, detail_panel } from '../vault/detail_panel.js';
+import { render_current_list } from '../vault/lists.js';
 
 // Replaces the panel's content with the drawing; entry_id is what the panel's data-entry-id
 // carries (empty for a 2FA entry).
@@ -35,7 +37,12 @@ export function icon_button(attributes, icon, label = null) {
   return el('button', { type: 'button', ...attributes }, el('span', { 'data-icon': icon }), label === null ? null : el('span', {}, label));
 }
 
-export function delete_row(id, ...before) {
-  return el('div', { class: 'panel-actions' }, ...before,
-    icon_button({ id, class: 'btn detail-delete-btn' }, 'trash', 'Delete'));
+export function delete_row(id) {
+  return el('div', { class: 'panel-actions' }, icon_button({ id, class: 'btn detail-delete-btn' }, 'trash', 'Delete'));
+}
+
+// A kind's reload redraws its own list when its section shows; the favourites list, which
+// holds items of every kind, is redrawn here.
+export function redraw_favorites_list() {
+  if (state.section === 'favorites') render_current_list();
 }

@@ -6,9 +6,8 @@ import { state } from '../frame/state.js';
 import { show_toast } from '../frame/toast.js';
 import { selected_id, set_selected_id } from '../vault/answer_guard.js';
 import { show_detail_empty } from '../vault/detail_panel.js';
-import { render_current_list } from '../vault/lists.js';
 import { confirm_move_to_trash } from '../vault/trash_confirm.js';
-import { detail_shows } from './detail_drawing.js';
+import { detail_shows, redraw_favorites_list } from './detail_drawing.js';
 
 // kind: the item's section value; before_delete runs once the user has confirmed;
 // on_refused runs when the core refuses the move.
@@ -30,6 +29,6 @@ export async function move_to_trash({ kind, id, message, send, reload, before_de
   }
   if (was_shown) show_detail_empty();
   await reload();
-  render_current_list();
+  redraw_favorites_list();
   return true;
 }

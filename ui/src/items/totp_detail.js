@@ -56,7 +56,7 @@ export function render_totp_detail(entry) {
   const copy = icon_button({ id: 'totp-copy-btn', class: 'btn btn-primary totp-copy-btn' }, 'copy', 'Copy code');
   const actions = delete_row('delete-totp-btn');
   const root = el('div', { class: 'totp-detail' },
-    el('div', { id: 'detail-totp-header', class: 'detail-item-header' },
+    el('div', { id: 'detail-totp-header', class: 'detail-item-header detail-totp-header' },
       el('div', { class: 'detail-item-title' },
         el('h2', {}, entry.name || 'Untitled'),
         entry.issuer ? el('div', { class: 'totp-issuer' }, entry.issuer) : null),
