@@ -13,6 +13,7 @@ import { coerce_backup_codes, unused_codes_text } from './backup_code_list.js';
 import { delete_row, detail_shows, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
 import { flip_favorite } from './detail_favorite.js';
 import { move_to_trash } from './detail_trash.js';
+import { reload_after_change, show_reload_failure } from './item_saves.js';
 
 const KIND = 'backupCodes';
 const SHOW_USED = 'data-show-used-backup-codes';
@@ -53,7 +54,9 @@ export async function mark_backup_code_used(entry, index) {
     redraw(entry);
     return;
   }
-  if (state.section === KIND) await reload_backup_code_entries();
+  if (state.section !== KIND) return;
+  const failure = await reload_after_change(reload_backup_code_entries);
+  if (failure !== null) show_reload_failure('Marked as used', failure);
 }
 
 export function trash_backup_code_entry(id) {

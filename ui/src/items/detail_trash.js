@@ -8,6 +8,7 @@ import { selected_id, set_selected_id } from '../vault/answer_guard.js';
 import { show_detail_empty } from '../vault/detail_panel.js';
 import { confirm_move_to_trash } from '../vault/trash_confirm.js';
 import { detail_shows, redraw_favorites_list } from './detail_drawing.js';
+import { reload_after_change, show_reload_failure } from './item_saves.js';
 
 // kind: the item's section value; before_delete runs once the user has confirmed;
 // on_refused runs when the core refuses the move.
@@ -28,7 +29,8 @@ export async function move_to_trash({ kind, id, message, send, reload, before_de
     state.selected_favorite_id = null;
   }
   if (was_shown) show_detail_empty();
-  await reload();
+  const failure = await reload_after_change(reload);
+  if (failure !== null) show_reload_failure('Moved to trash', failure);
   redraw_favorites_list();
   return true;
 }
