@@ -47,8 +47,8 @@ describe('authenticator detail', () => {
     await with_page(t, { core: true, clock: true, prepare: vault_with(add_totp('GitHub')) }, async ({ page }) => {
       await page.waitForFunction(() => !document.getElementById('vault-screen').classList.contains('hidden'));
       await pause_clock(page); // no tick after the first one changes the code while it is checked
-      await open_item(page, 'totp');
       const { expected } = await codes_around(async () => {
+        await open_item(page, 'totp');
         await wait_for_code(page);
       });
       const code = await shown_code(page);
