@@ -14,6 +14,8 @@ import { start_front_end } from './frame/startup.js';
 import { wire_reset_confirm } from './way_in/reset_confirm.js';
 import { wire_trash_confirm } from './vault/trash_confirm.js';
 import { wire_global_keys } from './vault/shortcuts.js';
+import { wire_sort_control } from './vault/sort_control.js';
+import { wire_row_window } from './vault/list_window.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -36,6 +38,8 @@ wire_lock_triggers();
 wire_reset_confirm();
 wire_trash_confirm();
 wire_global_keys();
+wire_sort_control();
+wire_row_window(by_id('entry-list'));
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 
