@@ -117,6 +117,7 @@ function watch_size(probe) {
 export function draw_rows(list, leading, records, build_row) {
   observer?.disconnect();
   const windowed = records.length > WINDOW_MIN_ROWS;
+  const before = drawing?.list === list ? drawing : null;
   drawing = {
     list, records, build_row, windowed, built: new Map(), start: -1, end: -1, pitch: 0, offset: 0,
     top: windowed ? el('div', { class: 'entry-list-spacer', 'aria-hidden': 'true' }) : null,
@@ -129,8 +130,17 @@ export function draw_rows(list, leading, records, build_row) {
     drawing.end = records.length;
     return;
   }
+  // A redraw (a keystroke, a selection) keeps the scroll position: the list is as tall as
+  // before while the new rows are measured, so the browser has nothing to cut it back to.
+  const scroll = list.scrollTop;
+  drawing.bottom.style.height = `${records.length * (before?.pitch || ESTIMATED_PITCH)}px`;
   list.replaceChildren(...leading, drawing.top, drawing.bottom);
+  list.scrollTop = scroll;
   measure_and_place();
+  if (list.scrollTop !== scroll) {
+    list.scrollTop = scroll;
+    place(false);
+  }
 }
 
 // The list now shows something else (an empty state).
