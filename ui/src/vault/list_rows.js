@@ -19,11 +19,20 @@ const has_text = (value) => value !== undefined && value !== null && value !== '
 
 const classes = (...names) => names.filter(Boolean).join(' ');
 
+// One SVG per icon name, copied into every row: copying a finished node is much cheaper than
+// building it again, and a search redraws the rows on every keystroke.
+const icon_originals = new Map();
+
+function icon_copy(name) {
+  if (!icon_originals.has(name)) icon_originals.set(name, icon_element(name));
+  return icon_originals.get(name)?.cloneNode(true) ?? null;
+}
+
 // The icon's SVG goes in at once, as inject_icons would put it, so drawing a row needs no
 // second pass over the list.
 export function icon_box(class_names, name) {
   const box = el('div', { class: `${class_names} icon-injected`, 'data-icon': name });
-  const svg = icon_element(name);
+  const svg = icon_copy(name);
   if (svg) box.appendChild(svg);
   return box;
 }

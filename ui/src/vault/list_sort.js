@@ -75,23 +75,26 @@ const CARD_ORDERS = {
 // records array -> Map(order -> { records, values, sorted })
 const kept = new WeakMap();
 
-function unchanged(memo, records, values) {
-  if (memo.values.length !== values.length) return false;
-  for (let i = 0; i < values.length; i += 1) {
-    if (memo.values[i] !== values[i] || memo.records[i] !== records[i]) return false;
+// Checked on every use, without building anything: a search keystroke runs this over the
+// whole list.
+function unchanged(memo, records, field) {
+  if (memo.records.length !== records.length) return false;
+  for (let i = 0; i < records.length; i += 1) {
+    const record = records[i];
+    if (memo.records[i] !== record || memo.values[i] !== record?.[field]) return false;
   }
   return true;
 }
 
 function sorted_by(records, how) {
-  const values = records.map((r) => r?.[how.field]);
   let by_order = kept.get(records);
   if (!by_order) {
     by_order = new Map();
     kept.set(records, by_order);
   }
   const memo = by_order.get(how);
-  if (memo && unchanged(memo, records, values)) return memo.sorted;
+  if (memo && unchanged(memo, records, how.field)) return memo.sorted;
+  const values = records.map((r) => r?.[how.field]);
   const keyed = records.map((record, i) => ({ record, key: how.key_of(values[i]) }));
   keyed.sort((a, b) => how.compare(a.key, b.key));
   const sorted = Object.freeze(keyed.map((k) => k.record));

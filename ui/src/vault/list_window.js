@@ -39,13 +39,15 @@ function rows_top() {
   return top.getBoundingClientRect().top - list.getBoundingClientRect().top - list.clientTop + list.scrollTop;
 }
 
-function visible_range() {
+// view: the list's scroll position and height when they were read before the list changed
+// (reading them from a changed list would lay it out at once); else they are read now.
+function visible_range(view) {
   const { list, records } = drawing;
   if (!drawing.windowed) return [0, records.length];
   const pitch = drawing.pitch || ESTIMATED_PITCH;
-  const view_top = list.scrollTop - drawing.offset;
+  const view_top = (view?.scroll ?? list.scrollTop) - drawing.offset;
   const start = Math.max(0, Math.floor(view_top / pitch) - OVERSCAN);
-  const end = Math.min(records.length, Math.ceil((view_top + list.clientHeight) / pitch) + OVERSCAN);
+  const end = Math.min(records.length, Math.ceil((view_top + (view?.height ?? list.clientHeight)) / pitch) + OVERSCAN);
   return [start, Math.max(start, end)];
 }
 
@@ -57,8 +59,8 @@ function first_row_place() {
 
 // Puts the rows of the range in place, moving as few nodes as it can: a row that keeps its
 // place keeps the keyboard focus.
-function place(force) {
-  const [start, end] = visible_range();
+function place(force, view) {
+  const [start, end] = visible_range(view);
   if (!force && start === drawing.start && end === drawing.end) return;
   drawing.start = start;
   drawing.end = end;
@@ -92,15 +94,27 @@ function measure_and_place() {
   place(true);
 }
 
-// A change of size (the window, the density, the column becoming visible) changes how many
-// rows show and how tall each is.
+// After a change of size (the window, the density, the column becoming visible): the layout
+// is fresh when the observer reports, so measuring costs nothing; rows are placed again only
+// when something moved.
+function remeasure() {
+  if (!drawing?.windowed || !drawing.list.isConnected) return;
+  const probe = drawing.list.querySelector('.entry-item');
+  const pitch = probe ? measure(probe) : 0;
+  const offset = rows_top();
+  if (pitch !== 0 && (pitch !== drawing.pitch || offset !== drawing.offset)) {
+    drawing.pitch = pitch;
+    drawing.offset = offset;
+    place(true);
+  } else {
+    place(false);
+  }
+}
+
+// A change of size changes how many rows show and how tall each is.
 function watch_size(probe) {
   if (!drawing?.windowed || typeof ResizeObserver === 'undefined') return;
-  if (!observer) {
-    observer = new ResizeObserver(() => {
-      if (drawing?.windowed && drawing.list.isConnected) measure_and_place();
-    });
-  }
+  if (!observer) observer = new ResizeObserver(remeasure);
   if (drawing.observed_list !== drawing.list) {
     observer.observe(drawing.list);
     drawing.observed_list = drawing.list;
@@ -130,16 +144,20 @@ export function draw_rows(list, leading, records, build_row) {
     drawing.end = records.length;
     return;
   }
-  // A redraw (a keystroke, a selection) keeps the scroll position: the list is as tall as
+  // Read while the list is still laid out, before it changes.
+  const view = { scroll: list.scrollTop, height: list.clientHeight };
+  // A redraw (a keystroke, a selection) keeps the scroll position: the list stays as tall as
   // before while the new rows are measured, so the browser has nothing to cut it back to.
-  const scroll = list.scrollTop;
   drawing.bottom.style.height = `${records.length * (before?.pitch || ESTIMATED_PITCH)}px`;
   list.replaceChildren(...leading, drawing.top, drawing.bottom);
-  list.scrollTop = scroll;
-  measure_and_place();
-  if (list.scrollTop !== scroll) {
-    list.scrollTop = scroll;
-    place(false);
+  // Rows keep their height from one drawing to the next (a keystroke), so the last drawing's
+  // measure serves without laying the list out first; the size observer checks it afterwards.
+  if (before?.windowed && before.pitch > 0 && before.leading.length === 0 && leading.length === 0) {
+    drawing.pitch = before.pitch;
+    drawing.offset = before.offset;
+    place(true, view);
+  } else {
+    measure_and_place();
   }
 }
 

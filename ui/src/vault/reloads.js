@@ -10,6 +10,7 @@ import { epoch_ticket, epoch_unchanged, selected_id, set_selected_id, still_want
 import { show_detail_empty } from './detail_panel.js';
 import { update_favorites_item } from './favorites.js';
 import { ITEM_KINDS } from './item_kinds.js';
+import { prepare_search } from './list_filter.js';
 import { LIST_RENDERERS } from './lists.js';
 import { draw_entry_detail } from './selection.js';
 
@@ -50,6 +51,7 @@ async function reload(kind) {
     if (state.section === kind) show_detail_empty();
   }
   update_favorites_item();
+  prepare_search(kind, records);
   return true;
 }
 
