@@ -858,6 +858,18 @@ describe('long lists', () => {
       }, sent);
       assert.equal(sent.length, 300);
       assert.deepEqual(titles.slice(295), ['Entry 295', 'Entry 296', 'Entry 299', 'Entry 297', 'Entry 298']);
+
+      // scrolled to the end, a search leaves a shorter list that is still long: its end shows
+      await page.evaluate(() => { const list = document.getElementById('entry-list'); list.scrollTop = list.scrollHeight; });
+      await search(page, 'entry 1');
+      await in_page(page, () => globalThis.__m.lists.render_entry_list());
+      await page.waitForFunction(() => {
+        const list = document.getElementById('entry-list').getBoundingClientRect();
+        return [...document.querySelectorAll('#entry-list .entry-item')].some((row) => {
+          const box = row.getBoundingClientRect();
+          return box.bottom > list.top && box.top < list.bottom && row.textContent.startsWith('Entry 199');
+        });
+      });
     });
   });
 });

@@ -84,7 +84,6 @@ export function login_row(entry) {
   text_block(item_display_name(entry), entry_subtitle(entry)),
   star_button(entry.favorite === true, { 'data-id': id }, () => toggle_entry_list_favorite(id)));
   handle.addEventListener('pointerdown', (event) => start_entry_drag(event, id));
-  handle.addEventListener('click', (event) => event.stopPropagation());
   on_row_click(row, () => {
     cancel_entry_prefetch();
     select_entry(id);

@@ -9,7 +9,7 @@
 import { el } from '../frame/dom.js';
 
 // Lists up to this long are drawn whole.
-export const WINDOW_MIN_ROWS = 200;
+export const WINDOW_MIN_ROWS = 60;
 // Rows drawn above and below the visible part, so that scrolling shows no gap.
 const OVERSCAN = 8;
 // Used until a row can be measured (while the list column is hidden).
@@ -46,9 +46,11 @@ function visible_range(view) {
   if (!drawing.windowed) return [0, records.length];
   const pitch = drawing.pitch || ESTIMATED_PITCH;
   const view_top = (view?.scroll ?? list.scrollTop) - drawing.offset;
-  const start = Math.max(0, Math.floor(view_top / pitch) - OVERSCAN);
-  const end = Math.min(records.length, Math.ceil((view_top + (view?.height ?? list.clientHeight)) / pitch) + OVERSCAN);
-  return [start, Math.max(start, end)];
+  const count = Math.ceil((view?.height ?? list.clientHeight) / pitch) + 2 * OVERSCAN;
+  // A list shorter than the old scroll position is scrolled back to its end by the browser:
+  // its last rows are the ones to draw then.
+  const start = Math.min(Math.max(0, Math.floor(view_top / pitch) - OVERSCAN), Math.max(0, records.length - count));
+  return [start, Math.min(records.length, start + count)];
 }
 
 // Where the first row stands in a list drawn whole: right after the leading nodes.

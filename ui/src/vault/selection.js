@@ -72,7 +72,7 @@ function refresh_cached_entry(id, ticket) {
 
 export async function select_entry(id) {
   state.selected_entry_id = id;
-  mark_selected_row('data-id', id);
+  if (state.section === 'entries') mark_selected_row('data-id', id);
   const record = state.entries.find((e) => e.id === id);
   if (record) record.last_used_at = new Date().toISOString();
   const ticket = detail_ticket('entries', id);
