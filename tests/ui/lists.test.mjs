@@ -337,6 +337,7 @@ describe('card expiry days', () => {
     { name: 'month in text form', today: [2026, 3, 30], card: ['4', '2026'], days: 0, text: 'Expires today' },
     { name: 'no year', today: [2026, 3, 30], card: [4, null], days: null, text: '' },
     { name: 'month 13', today: [2026, 3, 30], card: [13, 2026], days: null, text: '' },
+    { name: 'a two-digit year is that year, long past', today: [2026, 3, 30], card: [4, 26], days: -730_485, text: 'Expired' },
   ];
   for (const c of CASES) {
     test(c.name, () => {

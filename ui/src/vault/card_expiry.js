@@ -29,9 +29,17 @@ export function days_until_expiry(card, today = new Date()) {
   if (!expiry) return null;
   // Day 0 of the following month is the last day of this one; both dates are plain calendar
   // dates placed on the UTC time line, where every day is exactly 24 hours long.
-  const last_day = Date.UTC(expiry.year, expiry.month, 0);
-  const now = Date.UTC(today.getFullYear(), today.getMonth(), today.getDate());
+  const last_day = calendar_day(expiry.year, expiry.month, 0);
+  const now = calendar_day(today.getFullYear(), today.getMonth(), today.getDate());
   return Math.round((last_day - now) / MS_PER_DAY);
+}
+
+// Midnight UTC of a calendar date (month from 0; day 0 is the last of the month before). Unlike
+// Date.UTC, a year below 100 stays that year instead of becoming 19xx.
+function calendar_day(year, month_index, day) {
+  const date = new Date(0);
+  date.setUTCFullYear(year, month_index, day);
+  return date.getTime();
 }
 
 // "Expired", "Expires today", "Expires in N day(s)" up to 60 days, else the empty text.

@@ -75,7 +75,7 @@ export const render_backup_code_list = () => render_plain_list('backupCodes');
 function good_standing_banner(cards, today) {
   const dated = cards.filter((card) => card_expiry(card) !== null);
   if (dated.length === 0 || !dated.every((card) => days_until_expiry(card, today) > EXPIRY_WARNING_DAYS)) return [];
-  return [el('div', { id: 'cards-good-standing', class: 'cards-good-standing', role: 'status' },
+  return [el('div', { id: 'cards-good-standing', class: 'cards-good-standing' },
     icon_box('cards-good-standing-icon', 'check'), 'All cards in good standing')];
 }
 
