@@ -25,20 +25,15 @@ const load_modules = (page) => page.evaluate(async () => {
   globalThis.__m = {
     state: (await load('frame/state')).state,
     lists: await load('vault/lists'),
-    selection: await load('vault/selection'),
     reloads: await load('vault/reloads'),
     section: await load('vault/render_section'),
     caches: await load('vault/detail_caches'),
     favorites: await load('vault/favorites'),
-    trash: await load('vault/trash_confirm'),
   };
 });
 
-// Runs fn(arg) in the page; fn reaches the modules through globalThis.__m.
-const in_page = (page, fn, arg) => page.evaluate(fn, arg);
-
 // Shows a section the way the sidebar does.
-const show_section = (page, section, folder_filter) => in_page(page, ([s, f]) => {
+const show_section = (page, section, folder_filter) => page.evaluate(([s, f]) => {
   const m = globalThis.__m;
   m.state.section = s;
   if (f !== undefined) m.state.folder_filter = f;
@@ -78,8 +73,6 @@ const release_held = (page, index = 0) => page.evaluate((i) => globalThis.__held
 const held_count = (page) => page.evaluate(() => globalThis.__held.length);
 const stop_holding = (page) => page.evaluate(() => { globalThis.__QUORIX__.invoke = globalThis.__real_invoke; });
 
-// The vault screen shows and the lists are in place (the driver answers in order, so the
-// reloads started by showing the screen have answered before these).
 // Waits for something the page does on its own time (a command reaching the core).
 async function until(condition, timeout_ms = 5000) {
   const end = Date.now() + timeout_ms;
@@ -89,10 +82,12 @@ async function until(condition, timeout_ms = 5000) {
   }
 }
 
+// The vault screen shows and the lists are in place (the driver answers in order, so the
+// reloads started by showing the screen have answered before these).
 async function open_vault(page) {
   await wait_for_screen(page, 'vault-screen');
   await load_modules(page);
-  await in_page(page, () => globalThis.__m.reloads.reload_all_items());
+  await page.evaluate(() => globalThis.__m.reloads.reload_all_items());
 }
 
 const toast = (page) => page.evaluate(() => {
@@ -101,7 +96,7 @@ const toast = (page) => page.evaluate(() => {
 });
 
 describe('sorting', () => {
-  // Records in the core's order; "—" marks what the core leaves out.
+  // Records in the core's order; Gamma has neither dates nor a position.
   const ENTRIES = [
     { id: 'e1', title: 'beta', created_at: '2024-01-02T00:00:00Z', last_used_at: null, position: 2 },
     { id: 'e2', title: 'Alpha', created_at: '2024-01-03T00:00:00Z', last_used_at: '2024-02-01T00:00:00Z', position: 0 },
@@ -129,7 +124,7 @@ describe('sorting', () => {
   test('the seven keys order logins and cards stably, chosen from the sort bar', async (t) => {
     await with_page(t, { core: true, prepare: vault_with() }, async ({ page }) => {
       await open_vault(page);
-      await in_page(page, ([entries, cards]) => {
+      await page.evaluate(([entries, cards]) => {
         const m = globalThis.__m;
         m.state.entries = entries;
         m.state.cards = cards;
@@ -145,7 +140,7 @@ describe('sorting', () => {
         }
       }
       // each section keeps its own key, and the bar shows it again on return
-      const keys = await in_page(page, () => [globalThis.__m.state.entry_sort, globalThis.__m.state.card_sort]);
+      const keys = await page.evaluate(() => [globalThis.__m.state.entry_sort, globalThis.__m.state.card_sort]);
       assert.deepEqual(keys, ['manual', 'manual']);
       await show_section(page, 'totp');
       assert.equal(await page.isVisible('#list-sort-toolbar'), false);
@@ -235,7 +230,7 @@ describe('rows and empty states', () => {
     await with_page(t, { core: true, clock: true, prepare: vault_with() }, async ({ page }) => {
       await open_vault(page);
       await page.clock.setFixedTime(new Date(2026, 3, 30, 12, 0));
-      await in_page(page, (rows) => Object.assign(globalThis.__m.state, rows), ROWS);
+      await page.evaluate((rows) => Object.assign(globalThis.__m.state, rows), ROWS);
       for (const [section, expected] of Object.entries(EXPECTED)) {
         await show_section(page, section);
         const rows = await read_rows(page);
@@ -263,11 +258,11 @@ describe('rows and empty states', () => {
       // the banner is judged on the cards the search leaves
       for (const [q, banner] of [['far', true], ['far undated', false], ['', false]]) {
         await search(page, q);
-        await in_page(page, () => globalThis.__m.lists.render_card_list());
+        await page.evaluate(() => globalThis.__m.lists.render_card_list());
         assert.equal(await page.isVisible('#cards-good-standing'), banner, `banner for "${q}"`);
       }
       await search(page, 'far');
-      await in_page(page, () => globalThis.__m.lists.render_card_list());
+      await page.evaluate(() => globalThis.__m.lists.render_card_list());
       assert.equal(await page.textContent('#cards-good-standing'), 'All cards in good standing');
     });
   });
@@ -386,17 +381,28 @@ describe('favourites', () => {
         await open_vault(page);
         await add_favorites_item(page);
         await show_section(page, c.section);
-        await in_page(page, () => globalThis.__m.favorites.update_favorites_item());
+        await page.evaluate(() => globalThis.__m.favorites.update_favorites_item());
         const star = c.star(ids);
         assert.deepEqual(await star_state(page, star), { active: false, title: 'Favorite', item_hidden: true });
+        // the login list's star also draws the selected entry's detail again, from the full record
+        const detail_star = () => page.evaluate(() => globalThis.__m.state.entry_detail_record?.favorite);
+        if (c.section === 'entries') {
+          await page.click(`.entry-item[data-id="${ids.entry}"] .entry-item-title`);
+          await page.waitForFunction(() => globalThis.__m.state.entry_detail_record?.password === 'pw-real-1');
+        }
 
         await core.call('lock');  // behind the page's back: the update will fail
         await hold_answers(page, c.update);
         await page.click(star);
         assert.deepEqual(await star_state(page, star), { active: true, title: 'Unfavorite', item_hidden: false });
+        if (c.section === 'entries') assert.equal(await detail_star(), true);
         await release_held(page);
         await page.waitForFunction((sel) => !document.querySelector(sel).classList.contains('active'), star);
         assert.deepEqual(await star_state(page, star), { active: false, title: 'Favorite', item_hidden: true });
+        if (c.section === 'entries') {
+          assert.equal(await detail_star(), false);
+          assert.equal(await page.evaluate(() => globalThis.__m.state.entry_detail_record.password), 'pw-real-1');
+        }
         assert.deepEqual(await toast(page), { text: 'Failed to update favorite', error: true });
         const sent = invocations.filter((i) => i.cmd === c.update);
         assert.deepEqual(sent.at(-1).args, { request: { id: ids[c.list[2]], favorite: true } });
@@ -448,7 +454,7 @@ describe('favourites', () => {
       assert.equal(await favourite_in_core(core, 'list_entries', 'entries', ids.entry), false);
 
       // equal names: login entry, note, 2FA entry, backup codes, card
-      await in_page(page, () => {
+      await page.evaluate(() => {
         const { state, lists } = globalThis.__m;
         const fav = (id, field) => ({ id, [field]: 'Same', favorite: true });
         state.cards = [fav('c', 'name')];
@@ -459,7 +465,7 @@ describe('favourites', () => {
         lists.render_favorites();
       });
       assert.deepEqual((await rows()).map((r) => r[0]), ['entries', 'entries', 'textFiles', 'totp', 'backupCodes', 'cards']);
-      assert.deepEqual(await in_page(page, () => globalThis.__m.favorites.count_favorites()), 6);
+      assert.deepEqual(await page.evaluate(() => globalThis.__m.favorites.count_favorites()), 6);
     });
   });
 });
@@ -469,12 +475,12 @@ describe('selection', () => {
     a: await add_entry(core, { title: 'Entry A', password: 'real-secret-A' }),
     b: await add_entry(core, { title: 'Entry B', password: 'real-secret-B' }),
   });
-  const shown_record = (page) => in_page(page, () => {
+  const shown_record = (page) => page.evaluate(() => {
     const r = globalThis.__m.state.entry_detail_record;
     return r && { id: r.id, password: r.password, partial: r.partial === true };
   });
   const touched = (invocations) => invocations.filter((i) => i.cmd === 'touch_entry_used').map((i) => i.args.id);
-  const cached = (page, id) => in_page(page, (i) => globalThis.__m.caches.entry_detail_cache.has(i), id);
+  const cached = (page, id) => page.evaluate((i) => globalThis.__m.caches.entry_detail_cache.has(i), id);
 
   test('A then B with A\'s answer held: A shows partial at once, only B is drawn and touched, A is cached', async (t) => {
     let ids;
@@ -539,6 +545,7 @@ describe('selection', () => {
       await page.evaluate(async () => (await import('/src/way_in/locking.js')).lock_front_end());
       await core.call('unlock', { request: { password: PASSWORD } });
       await release_held(page);  // answers once the page has handled the answer
+      assert.equal(await shown_record(page), null);
       assert.equal(await cached(page, ids.b), false);
       assert.equal(await cached(page, ids.a), false, 'locking emptied the cache');
     });
@@ -590,8 +597,8 @@ describe('selection', () => {
       await page.waitForSelector(`.detail-view[data-card-id="${ids.card}"]`);
 
       await core.call('delete_card', { request: { id: ids.card } });
-      await in_page(page, () => globalThis.__m.reloads.reload_cards());
-      assert.equal(await in_page(page, () => globalThis.__m.state.selected_card_id), null);
+      await page.evaluate(() => globalThis.__m.reloads.reload_cards());
+      assert.equal(await page.evaluate(() => globalThis.__m.state.selected_card_id), null);
       assert.equal(await page.textContent('#detail-panel'), 'Select a card');
       assert.equal(await page.textContent('#entry-list .empty-state-title'), 'No cards yet');
     });
@@ -768,7 +775,7 @@ describe('reloads', () => {
       for (const [section, reload, title, message] of KINDS) {
         await show_section(page, section);
         assert.deepEqual(await row_titles(page), [title], section);
-        await in_page(page, (name) => globalThis.__m.reloads[name](), reload);
+        await page.evaluate((name) => globalThis.__m.reloads[name](), reload);
         assert.deepEqual(await row_titles(page), [title], `${section} after the failed reload`);
         assert.deepEqual(await toast(page), { text: message, error: true });
       }
@@ -853,7 +860,7 @@ describe('long lists', () => {
       await page.mouse.up();
       await until(() => invocations.some((i) => i.cmd === 'reorder_entries'));
       const sent = invocations.find((i) => i.cmd === 'reorder_entries').args.request.ordered_ids;
-      const titles = await in_page(page, (ids) => {
+      const titles = await page.evaluate((ids) => {
         const by_id = new Map(globalThis.__m.state.entries.map((e) => [e.id, e.title]));
         return ids.map((id) => by_id.get(id));
       }, sent);
@@ -863,7 +870,7 @@ describe('long lists', () => {
       // scrolled to the end, a search leaves a shorter list that is still long: its end shows
       await page.evaluate(() => { const list = document.getElementById('entry-list'); list.scrollTop = list.scrollHeight; });
       await search(page, 'entry 1');
-      await in_page(page, () => globalThis.__m.lists.render_entry_list());
+      await page.evaluate(() => globalThis.__m.lists.render_entry_list());
       await page.waitForFunction(() => {
         const list = document.getElementById('entry-list').getBoundingClientRect();
         return [...document.querySelectorAll('#entry-list .entry-item')].some((row) => {
