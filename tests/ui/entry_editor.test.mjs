@@ -309,7 +309,7 @@ describe('the generator', () => {
       await page.click('#modal-cancel');
       await page.click('#add-entry-btn');
       await release_held(page);
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.generating_password === false);
+      await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.generating_password === false));
       assert.deepEqual([await page.inputValue('#entry-password'), await field_type()], ['', 'password']);
 
       // a lock hides a generated password at once

@@ -426,6 +426,7 @@ describe('vault text is shown as text', () => {
         for (const title of titles) await core.add_entry({ title });
         const { entries } = await core.list_entries();
         const list = document.getElementById('entry-list');
+        list.replaceChildren();
         for (const e of entries) list.appendChild(el('div', { class: 'entry-item', 'data-id': e.id, title: e.title }, e.title));
         show_toast(entries[0].title, 'error');
         await new Promise((r) => setTimeout(r, 100));

@@ -330,3 +330,13 @@ export function page_suite({ before, after, bundle_options: build = null }) {
 
 export const wait_for_screen = (page, id) =>
   page.waitForFunction((screen) => !document.getElementById(screen).classList.contains('hidden'), id);
+
+// Waits, bounded, for a condition checked outside the page (the recorded invocations, the core's
+// store): one that never comes fails the test instead of hanging the run.
+export async function until(check, timeout_ms = 10000) {
+  const end = Date.now() + timeout_ms;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error(`condition not met within ${timeout_ms} ms: ${check}`);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}

@@ -1,6 +1,6 @@
 // Helpers shared by the login view and login editor suites: a vault seeded with logins, opening
 // one the way a click does, reading the detail and the toast, and holding core answers.
-import { wait_for_screen } from './harness.mjs';
+import { until, wait_for_screen } from './harness.mjs';
 
 export const MASTER = 'Correct-Horse-42';
 export const VIEW_PASSWORD = 'View-Pass-77';
@@ -25,18 +25,18 @@ export async function ids_by_title(core) {
 // Dialogs then open without their animation, so clicks need not wait for them to settle.
 export async function open_vault(page) {
   await wait_for_screen(page, 'vault-screen');
-  await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.entries.length > 0);
+  await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.entries.length > 0));
   await page.evaluate(() => { document.documentElement.dataset.reducedMotion = 'true'; });
 }
 
 // Selects the login as a click on its row does and waits for its full record to be drawn.
 export async function open_login(page, id) {
   await page.evaluate(async (i) => (await import('/src/vault/selection.js')).select_entry(i), id);
-  await page.waitForFunction(async (i) => {
+  await until(() => page.evaluate(async (i) => {
     const { state } = await import('/src/frame/state.js');
     return state.entry_view?.record.id === i && !state.entry_view.record.partial
       && document.getElementById('detail-panel').dataset.entryId === i;
-  }, id);
+  }, id));
 }
 
 // Draws a record straight into the panel (a list record marked partial, or one the core cannot hold).
@@ -112,11 +112,5 @@ export function lock_page(page) {
   return page.evaluate(async () => (await import('/src/way_in/locking.js')).lock_front_end());
 }
 
-// Waits for a condition checked outside the page (the recorded invocations, say).
-export async function until(check, timeout_ms = 5000) {
-  const end = Date.now() + timeout_ms;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 10));
-  }
-}
+
+export { until };

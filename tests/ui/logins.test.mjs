@@ -222,10 +222,10 @@ describe('favourite and delete', () => {
       await page.click('#entry-favorite-btn');
       assert.equal(await page.textContent('#entry-favorite-btn'), 'Unfavorite');
       assert.equal(await page.textContent('.pwd-display'), MASK, 'drawn anew, masked');
-      await page.waitForFunction(async (i) => {
+      await until(() => page.evaluate(async (i) => {
         const { state } = await import('/src/frame/state.js');
         return state.updating_entry_favorite === false && state.entries.find((e) => e.id === i).favorite === true;
-      }, id);
+      }, id));
       const sent = invocations.filter((i) => i.cmd === 'update_entry').at(-1).args.request;
       assert.deepEqual(sent, { id, favorite: true });
       assert.equal((await core.call('get_entry', { id })).favorite, true);
@@ -257,7 +257,7 @@ describe('favourite and delete', () => {
       await page.waitForFunction(() => document.getElementById('detail-panel').classList.contains('empty'));
       assert.equal(await page.textContent('#detail-panel'), 'Select an entry');
       assert.equal(await get_state(page, 'selected_entry_id'), null);
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.entries.length === 1);
+      await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.entries.length === 1));
       assert.deepEqual(Object.keys(await ids_by_title(core)), ['Second']);
 
       await open_login(page, ids.Second);

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { page_suite, wait_for_screen } from './harness.mjs';
+import { page_suite, until, wait_for_screen } from './harness.mjs';
 
 // The page runs on its unbundled modules here, so a test can use the same module instances.
 const with_page = page_suite({ before, after });
@@ -28,14 +28,6 @@ const calls = (invocations, cmd) => invocations.filter((i) => i.cmd === cmd);
 const wait_for_toast = (page, text) =>
   page.waitForFunction((t) => document.getElementById('toast-container').textContent === t, text);
 
-// Waits for something outside the page (the core's store) to come true.
-async function until(check, timeout_ms = 5000) {
-  const end = Date.now() + timeout_ms;
-  while (!(await check())) {
-    if (Date.now() > end) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 async function show_notes_section(page) {
   await wait_for_screen(page, 'vault-screen');

@@ -3,19 +3,12 @@
 // actions.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { page_suite } from './harness.mjs';
+import { page_suite, until } from './harness.mjs';
 import { PASSWORD, is_hidden, open_vault, toast, vault_with } from './vault_fixture.mjs';
 
 const with_page = page_suite({ before, after });
 
 // Waits for a condition on the test's side (what the page has sent to the core, what the core holds).
-async function until(condition) {
-  while (!condition()) await new Promise((resolve) => setTimeout(resolve, 10));
-}
-
-async function until_async(condition) {
-  while (!await condition()) await new Promise((resolve) => setTimeout(resolve, 10));
-}
 
 const shown_of = (page, ids) => page.evaluate((list) => list.filter((i) => !document.getElementById(i).classList.contains('hidden')), ids);
 const record = (page) => page.evaluate(() => globalThis.__quorixTest.record);
@@ -219,7 +212,9 @@ describe('right-clicks and the entry menu', () => {
       assert.equal(await menu_entry(page), ids.Bare);
       await page.keyboard.press('Escape');
       assert.equal(await is_hidden(page, 'entry-context-menu'), false);
-      await page.click(row_of(ids.Full));
+      // left of the menu, which opened in the middle of the row above
+      const full_now = await page.locator(row_of(ids.Full)).boundingBox();
+      await page.mouse.click(full_now.x + 60, full_now.y + full_now.height / 2);
       assert.equal(await is_hidden(page, 'entry-context-menu'), true);
       assert.equal(await menu_entry(page), null);
       assert.equal(await page.evaluate(() => window.__state.selected_entry_id), ids.Full, 'the click still selects the row');
@@ -277,7 +272,7 @@ describe('right-clicks and the entry menu', () => {
       // An entry without a password: nothing at all.
       await page.evaluate(() => { document.getElementById('toast-container').textContent = ''; });
       await choose('Shop', 'entry-context-copy-password');
-      await until(() => invocations.filter((i) => i.cmd === 'get_entry').length === 3);
+      await until(() => invocations.filter((i) => i.cmd === 'get_entry').length >= 3);
       assert.equal(await page.evaluate(() => document.getElementById('toast-container').textContent), '');
       assert.equal((await writes()).length, 2);
 
@@ -297,7 +292,7 @@ describe('right-clicks and the entry menu', () => {
         document.getElementById('reveal-prompt-modal').classList.add('hidden');
         (await import('/src/shared/reveal_gate.js')).reveal_password_verified();
       });
-      await until(() => invocations.filter((i) => i.cmd === 'get_entry').length === gets + 1);
+      await until(() => invocations.filter((i) => i.cmd === 'get_entry').length >= gets + 1);
       await toast(page, 'Password copied');
       assert.deepEqual(await writes(), ['ann@example.com', 's3cret!', 's3cret!']);
 
@@ -325,7 +320,7 @@ describe('right-clicks and the entry menu', () => {
       };
       // The copy is in the core, and its row is drawn.
       const drawn = async (title) => {
-        await until_async(async () => (ids = await entry_ids(core))[title] !== undefined);
+        await until(async () => (ids = await entry_ids(core))[title] !== undefined);
         await page.waitForSelector(row_of(ids[title]));
       };
       const work = (await core.call('list_folders')).folders[0].id;

@@ -2,8 +2,8 @@
 // the icon picker, in headless Chromium; the lists come from the real core.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { page_suite, wait_for_screen } from './harness.mjs';
-import { matches_search } from '../../ui/src/vault/search_matching.js';
+import { page_suite, until, wait_for_screen } from './harness.mjs';
+import { matches_search } from '../../ui/src/vault/list_filter.js';
 
 // The page runs on its unbundled modules here, so a test can use the same module instances.
 const with_page = page_suite({ before, after });
@@ -100,7 +100,7 @@ describe('searching the lists', () => {
   test('each keystroke redraws the current section from memory; the text stays across sections', async (t) => {
     await with_page(t, { core: true, prepare: seed_every_kind, storage: ONBOARDED }, async ({ page, invocations }) => {
       await wait_for_screen(page, 'vault-screen');
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.cards.length === 2);
+      await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.cards.length === 2));
       await show_section(page, 'entries');
       assert.deepEqual(await shown_names(page), ['Bank', 'Git Hub', 'Hub', 'Mail']);
       const commands_before = invocations.length;

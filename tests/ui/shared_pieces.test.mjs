@@ -137,6 +137,29 @@ describe('popovers', () => {
   });
 });
 
+describe('popover placement', () => {
+  test('at the pointer, or upwards and leftwards where it would leave the window', async (t) => {
+    await with_page(t, {}, async ({ page }) => {
+      const placed = await page.evaluate(async () => {
+        const { open_popover } = await import('/src/shared/popover.js');
+        const menu = document.createElement('div');
+        menu.className = 'hidden';
+        Object.assign(menu.style, { position: 'fixed', width: '160px', height: '200px' });
+        document.body.appendChild(menu);
+        const at = (x, y) => {
+          const popover = open_popover({ element: menu, x, y });
+          const box = menu.getBoundingClientRect();
+          popover.close();
+          return [box.left, box.top];
+        };
+        return { inside: at(100, 100), corner: at(innerWidth - 10, innerHeight - 10), size: [innerWidth, innerHeight] };
+      });
+      assert.deepEqual(placed.inside, [100, 100]);
+      assert.deepEqual(placed.corner, [placed.size[0] - 10 - 160, placed.size[1] - 10 - 200]);
+    });
+  });
+});
+
 describe('what a lock and an erase forget', () => {
   test('a lock runs the lock forgetters and moves the epoch; an erase runs both kinds', async (t) => {
     await with_page(t, {}, async ({ page }) => {

@@ -37,6 +37,8 @@ import { wire_view_password_dialog } from './dialogs/view_password_dialog.js';
 import { wire_totp_dialog } from './items/totp_dialog.js';
 import { wire_backup_codes_dialog } from './items/backup_codes_dialog.js';
 import { wire_card_editor } from './items/card_editor.js';
+import { wire_sort_control } from './vault/sort_control.js';
+import { wire_row_window } from './vault/list_window.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -80,6 +82,8 @@ wire_reveal_prompt();
 wire_totp_dialog();
 wire_backup_codes_dialog();
 wire_card_editor();
+wire_sort_control();
+wire_row_window(by_id('entry-list'));
 wire_language_setting(by_id('setting-locale'));
 wire_appearance_preview();
 wire_search();

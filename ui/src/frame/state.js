@@ -58,6 +58,10 @@ export const state = {
   toast_timer: null,
   prefetch_timer: null,
   prefetch_entry_id: null,
+  // list column: the login drag going on ({ id } of the dragged entry) and the login record
+  // whose detail was drawn last (it may hold a password; forgotten on lock)
+  entry_drag: null,
+  entry_detail_record: null,
   // busy flags
   unlocking: false,
   creating_vault: false,

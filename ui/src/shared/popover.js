@@ -71,8 +71,14 @@ function place(panel, { anchor, x, y }) {
     panel.style.top = `${box.bottom}px`;
     panel.style.minWidth = `${box.width}px`;
   } else if (x !== undefined && y !== undefined) {
-    panel.style.left = `${x}px`;
-    panel.style.top = `${y}px`;
+    // At the point, unless that would put part of it outside the window: a menu opened near
+    // the bottom or the right edge opens upwards or leftwards instead, so every row stays
+    // within reach.
+    const { width, height } = panel.getBoundingClientRect();
+    const left = x + width > window.innerWidth ? Math.max(0, x - width) : x;
+    const top = y + height > window.innerHeight ? Math.max(0, y - height) : y;
+    panel.style.left = `${left}px`;
+    panel.style.top = `${top}px`;
   }
 }
 

@@ -1,8 +1,20 @@
-// Draws the current section: its add buttons, its list, and the placeholder. (First version.)
-import { by_id } from '../frame/dom.js';
+// Draws the current section: the placeholder, its add buttons, the sort bar, the sidebar's
+// active item, its list, and the item selected in it before (each kind keeps its selection
+// while other sections show). Re-opening neither uses the caches nor marks an entry used, and a
+// failed fetch leaves the placeholder.
+import { by_id, hide, show } from '../frame/dom.js';
 import { state } from '../frame/state.js';
+import { render_card_detail } from '../items/card_detail.js';
+import { render_backup_codes_detail } from '../items/backup_codes_detail.js';
+import { render_note_detail } from '../items/note_detail.js';
+import { render_totp_detail } from '../items/totp_detail.js';
+import { detail_ticket, selected_id, still_wanted } from './answer_guard.js';
 import { show_detail_empty } from './detail_panel.js';
-import { render_current_list } from './lists.js';
+import { ITEM_KINDS } from './item_kinds.js';
+import { LIST_RENDERERS } from './lists.js';
+import { draw_entry_detail, open_favorite } from './selection.js';
+import { update_search_placeholder } from './search.js';
+import { show_sort_key } from './sort_control.js';
 
 const ADD_BUTTONS = {
   entries: ['add-entry-btn'], textFiles: ['add-textfile-btn', 'import-textfile-btn'], totp: ['add-totp-btn'],
@@ -10,11 +22,77 @@ const ADD_BUTTONS = {
 };
 const ALL_ADD_BUTTONS = Object.values(ADD_BUTTONS).flat();
 
-export function render_section() {
-  show_detail_empty();
+const SORTED_SECTIONS = { entries: 'entry_sort', cards: 'card_sort' };
+
+function show_add_buttons(section) {
   for (const id of ALL_ADD_BUTTONS) {
     const button = by_id(id);
-    if (button) button.style.display = ADD_BUTTONS[state.section]?.includes(id) ? '' : 'none';
+    if (button) button.style.display = ADD_BUTTONS[section]?.includes(id) ? '' : 'none';
   }
-  render_current_list();
+}
+
+function show_sort_bar(section) {
+  const toolbar = by_id('list-sort-toolbar');
+  const field = SORTED_SECTIONS[section];
+  if (!field) {
+    hide(toolbar);
+    return;
+  }
+  show(toolbar);
+  show_sort_key(state[field]);
+}
+
+// Passwords (or the filtered folder) in the login section, else the section's own item.
+function mark_active_sidebar_item(section) {
+  const want_filter = state.folder_filter ?? 'all';
+  for (const item of document.querySelectorAll('.sidebar-item')) {
+    const active = section === 'entries'
+      ? item.hasAttribute('data-filter') && item.getAttribute('data-filter') === want_filter
+      : item.getAttribute('data-view') === section;
+    item.classList.toggle('active', active);
+  }
+}
+
+// Records fetched afresh for the detail; drawn only if still wanted when they arrive.
+const FETCHED_VIEWS = {
+  entries: (entry) => draw_entry_detail(entry),
+  backupCodes: render_backup_codes_detail,
+  cards: render_card_detail,
+};
+// The list holds the whole record.
+const LISTED_VIEWS = { totp: render_totp_detail, textFiles: render_note_detail };
+
+async function reopen_fetched(kind, id) {
+  const ticket = detail_ticket(kind, id);
+  try {
+    const record = await ITEM_KINDS[kind].get(id);
+    if (record && still_wanted(ticket)) FETCHED_VIEWS[kind](record);
+  } catch {
+    // not reported: the placeholder stays
+  }
+}
+
+function reopen_selection(section) {
+  if (section === 'favorites') {
+    if (state.selected_favorite_kind && state.selected_favorite_id) {
+      open_favorite(state.selected_favorite_kind, state.selected_favorite_id);
+    }
+    return;
+  }
+  const id = selected_id(section);
+  const record = id === null ? undefined : state[ITEM_KINDS[section].list].find((r) => r?.id === id);
+  if (!record) return;
+  if (LISTED_VIEWS[section]) LISTED_VIEWS[section](record);
+  else reopen_fetched(section, id);
+}
+
+export function render_section() {
+  const { section } = state;
+  show_detail_empty();
+  show_add_buttons(section);
+  update_search_placeholder();
+  show_sort_bar(section);
+  mark_active_sidebar_item(section);
+  LIST_RENDERERS[section]?.();
+  reopen_selection(section);
 }

@@ -1,37 +1,189 @@
-// Selecting an item hands it to its detail view. (First version: fetch, then draw if still wanted.)
+// Selecting an item hands it to its detail view. Answers of the core are drawn only while they
+// are still wanted (answer_guard.js); a login entry shows at once from the cache or its list
+// record, and the full record follows.
+//
+// Partial login records. The login list carries no password, so a login drawn from its list
+// record before get_entry has answered is handed to render_entry_detail as a copy with
+//   partial: true      (the full record has not arrived; full records never carry the flag)
+//   password: ' '      (PARTIAL_PASSWORD, a one-blank placeholder so the row draws masked)
+// Copy password, Reveal, Edit and the strength badge must wait for, or fetch, the full record
+// while `partial` is set: the placeholder is never copied, shown, rated or handed to the editor.
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
+import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
 import { render_backup_codes_detail } from '../items/backup_codes_detail.js';
 import { render_card_detail } from '../items/card_detail.js';
 import { render_entry_detail } from '../items/login_detail.js';
 import { render_note_detail } from '../items/note_detail.js';
 import { render_totp_detail } from '../items/totp_detail.js';
-import { detail_ticket, set_selected_id, still_wanted } from './answer_guard.js';
-import { show_detail_empty, show_detail_error, show_detail_loading } from './detail_panel.js';
+import { detail_ticket, epoch_unchanged, set_selected_id, still_wanted } from './answer_guard.js';
+import { attachment_list_cache, entry_detail_cache } from './detail_caches.js';
+import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from './detail_panel.js';
+import { ITEM_KINDS } from './item_kinds.js';
+import { LIST_RENDERERS, mark_selected_row, render_entry_list, render_favorites } from './lists.js';
 
-async function select_fetched(kind, id, fetch, draw, failure) {
+export const PARTIAL_PASSWORD = ' ';
+
+// The entry whose detail was drawn last (a full record or a partial one); the list's star
+// redraws the detail from it. It holds a password, so a lock forgets it.
+forget_on_lock(() => { state.entry_detail_record = null; });
+
+// Every login detail drawn from here goes through this, so the star knows what shows.
+export function draw_entry_detail(entry, attachments) {
+  state.entry_detail_record = entry;
+  render_entry_detail(entry, attachments);
+}
+
+export function partial_entry(list_record) {
+  return { ...list_record, password: PARTIAL_PASSWORD, partial: true };
+}
+
+// The cached attachment list, or a list_attachments call started now. The view awaits the
+// call; its failure is the view's to show, never an unhandled rejection.
+function attachments_for(id) {
+  if (attachment_list_cache.has(id)) return attachment_list_cache.get(id);
+  const pending = core.list_attachments(id);
+  pending.catch(() => {});
+  return pending;
+}
+
+function touch_entry(id) {
+  core.touch_entry_used(id).catch(() => {});
+}
+
+// The detail is drawn first; the list follows in the next frame with the entry's new last use.
+function redraw_entry_list_after(id, found) {
+  if (!found) return;
+  requestAnimationFrame(() => {
+    if (state.section === 'entries' && state.selected_entry_id === id) render_entry_list();
+  });
+}
+
+// A cached entry shows at once; a newer record from the core replaces it when it differs.
+function refresh_cached_entry(id, ticket) {
+  core.get_entry(id).then((full) => {
+    if (!full || !epoch_unchanged(ticket)) return;
+    const before = entry_detail_cache.get(id);
+    const changed = !before || before.updated_at !== full.updated_at;
+    entry_detail_cache.put(id, full);
+    if (changed && still_wanted(ticket)) draw_entry_detail(full, attachments_for(id));
+  }).catch(() => {});
+}
+
+export async function select_entry(id) {
+  state.selected_entry_id = id;
+  if (state.section === 'entries') mark_selected_row('data-id', id);
+  const record = state.entries.find((e) => e.id === id);
+  if (record) record.last_used_at = new Date().toISOString();
+  const ticket = detail_ticket('entries', id);
+
+  const cached = entry_detail_cache.get(id);
+  if (cached) {
+    draw_entry_detail(cached, attachments_for(id));
+    touch_entry(id);
+    redraw_entry_list_after(id, !!record);
+    refresh_cached_entry(id, ticket);
+    return;
+  }
+
+  const attachments = attachments_for(id);
+  if (record) draw_entry_detail(partial_entry(record), attachments);
+  else show_detail_loading();
+  let full;
+  try {
+    full = await core.get_entry(id);
+  } catch (e) {
+    if (still_wanted(ticket)) show_detail_error(core.failure_text(e) || 'Could not load entry.', () => select_entry(id));
+    return;
+  }
+  // After a lock the answer is neither cached nor drawn.
+  if (!epoch_unchanged(ticket)) return;
+  if (full) entry_detail_cache.put(id, full);
+  if (state.selected_entry_id !== id) return;
+  if (still_wanted(ticket)) {
+    if (full) draw_entry_detail(full, attachments);
+    else show_detail_empty();
+  }
+  touch_entry(id);
+  redraw_entry_list_after(id, !!record);
+}
+
+// The login list's star flipped the selected entry: its detail, when it shows, is drawn again
+// from the record it shows, with the new star.
+export function redraw_entry_detail_favorite(id, favorite) {
+  const shown = state.entry_detail_record;
+  const panel = detail_panel();
+  if (state.section !== 'entries' || state.selected_entry_id !== id || shown?.id !== id || !panel) return;
+  if (['empty', 'loading', 'error'].some((c) => panel.classList.contains(c))) return;
+  draw_entry_detail({ ...shown, favorite }, attachment_list_cache.has(id) ? attachment_list_cache.get(id) : undefined);
+}
+
+// Notes, backup codes and cards: "Loading…", then the fetched record while still wanted.
+async function select_fetched(kind, id, draw, failure) {
   set_selected_id(kind, id);
   const ticket = detail_ticket(kind, id);
   show_detail_loading();
+  if (state.section === kind) LIST_RENDERERS[kind]();
   try {
-    const record = await fetch(id);
+    const record = await ITEM_KINDS[kind].get(id);
     if (!still_wanted(ticket)) return;
     if (record) draw(record);
     else show_detail_empty();
   } catch (e) {
-    if (still_wanted(ticket)) show_detail_error(core.failure_text(e) || failure, () => select_fetched(kind, id, fetch, draw, failure));
+    if (still_wanted(ticket)) show_detail_error(core.failure_text_whole(e) || failure, () => select_fetched(kind, id, draw, failure));
   }
 }
 
-export const select_entry = (id) => select_fetched('entries', id, core.get_entry, (entry) => render_entry_detail(entry), 'Could not load entry.');
-export const select_note = (id) => select_fetched('textFiles', id, core.get_text_file, render_note_detail, 'Could not load note.');
+export const select_note = (id) => select_fetched('textFiles', id, render_note_detail, 'Could not load note.');
 export const select_backup_code_entry = (id) =>
-  select_fetched('backupCodes', id, core.get_backup_code_entry, render_backup_codes_detail, 'Could not load backup codes.');
-export const select_card = (id) => select_fetched('cards', id, core.get_card, render_card_detail, 'Could not load card.');
+  select_fetched('backupCodes', id, render_backup_codes_detail, 'Could not load backup codes.');
+export const select_card = (id) => select_fetched('cards', id, render_card_detail, 'Could not load card.');
 
+// 2FA entries draw from their list record; the detail fetches its codes itself.
 export function select_totp_entry(id) {
   set_selected_id('totp', id);
   const record = state.totp_entries.find((r) => r.id === id);
   if (record) render_totp_detail(record);
   else show_detail_empty();
+  if (state.section === 'totp') LIST_RENDERERS.totp();
 }
+
+const DETAIL_VIEWS = {
+  entries: (entry) => draw_entry_detail(entry),
+  textFiles: render_note_detail,
+  totp: render_totp_detail,
+  backupCodes: render_backup_codes_detail,
+  cards: render_card_detail,
+};
+
+// The favourites list's detail: always fetched afresh (2FA entries from their list), never
+// from the caches, and a login opened here is not marked used.
+export async function open_favorite(kind, id) {
+  const ticket = detail_ticket(kind, id);
+  show_detail_loading();
+  try {
+    const record = kind === 'totp'
+      ? state.totp_entries.find((r) => r.id === id)
+      : await ITEM_KINDS[kind].get(id);
+    if (!still_wanted(ticket)) return;
+    if (record) DETAIL_VIEWS[kind](record);
+    else show_detail_empty();
+  } catch (e) {
+    if (still_wanted(ticket)) show_detail_error(core.failure_text_whole(e) || 'Could not load item.', () => open_favorite(kind, id));
+  }
+}
+
+// A click on a row of the favourites list.
+export function open_favorite_row(kind, id) {
+  state.selected_favorite_kind = kind;
+  state.selected_favorite_id = id;
+  render_favorites();
+  open_favorite(kind, id);
+}
+
+// A new or reset vault starts with nothing selected.
+forget_on_erase(() => {
+  for (const kind of Object.keys(ITEM_KINDS)) set_selected_id(kind, null);
+  state.selected_favorite_kind = null;
+  state.selected_favorite_id = null;
+});

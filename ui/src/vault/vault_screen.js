@@ -6,6 +6,7 @@ import { inject_icons } from '../frame/icons.js';
 import { restart_auto_lock_timer } from '../way_in/locking.js';
 import { switch_screen } from '../frame/screens.js';
 import { STORAGE_KEYS, write_key } from '../frame/storage.js';
+import { update_favorites_item } from './favorites.js';
 import { reload_all_items, reload_folders } from './reloads.js';
 import { render_section } from './render_section.js';
 
@@ -15,6 +16,7 @@ export function show_vault_screen() {
   reload_all_items();
   reload_folders();
   render_section();
+  update_favorites_item();
   inject_icons(by_id('vault-screen'));
   restart_auto_lock_timer();
 }
