@@ -20,6 +20,11 @@ import { wire_note_editor } from './items/note_editor.js';
 import { wire_note_fullscreen } from './items/note_fullscreen.js';
 import { wire_note_import } from './items/note_import.js';
 import { wire_note_viewer } from './items/note_viewer.js';
+import { wire_credits_dialog } from './dialogs/credits.js';
+import { wire_erase_dialog } from './dialogs/erase.js';
+import { wire_export_to_clipboard_dialog } from './dialogs/export.js';
+import { wire_export_to_file_dialog } from './dialogs/export_to_file.js';
+import { wire_import_dialog } from './dialogs/import.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -48,6 +53,11 @@ wire_note_editor();
 wire_note_import();
 wire_note_viewer();
 wire_note_fullscreen();
+wire_export_to_clipboard_dialog();
+wire_export_to_file_dialog();
+wire_import_dialog();
+wire_erase_dialog();
+wire_credits_dialog();
 wire_language_setting(by_id('setting-locale'));
 inject_icons();
 

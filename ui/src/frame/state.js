@@ -90,4 +90,11 @@ export const state = {
   // notes: a move to the trash and a file being read into the editor, one at a time
   moving_note_to_trash: false,
   importing_note: false,
+  // export, import and erase: each run at most once at a time (a second press must never
+  // export, import or erase twice)
+  exporting_to_clipboard: false,
+  exporting_to_file: false,
+  reading_import_file: false,
+  importing_entries: false,
+  erasing_vault: false,
 };

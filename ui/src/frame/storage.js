@@ -26,3 +26,13 @@ export function write_key(key, value) {
     return false;
   }
 }
+
+// Answers whether the key is gone.
+export function remove_key(key) {
+  try {
+    globalThis.localStorage.removeItem(key);
+    return true;
+  } catch {
+    return false;
+  }
+}
