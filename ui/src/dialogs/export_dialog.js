@@ -21,7 +21,12 @@ function empty_passwords(dialog) {
   }
 }
 
-const show_error = (dialog, text) => show_message(by_id(dialog.error), text);
+// The error box is the last thing in the dialog's body, which may be scrolled away from it.
+function show_error(dialog, text) {
+  const box = by_id(dialog.error);
+  show_message(box, text);
+  box?.scrollIntoView({ block: 'nearest' });
+}
 
 // Every opening starts over: no passwords, the full vault as JSON, passwords redacted.
 function reset(dialog) {

@@ -10,6 +10,9 @@ import { open_popover } from '../shared/popover.js';
 import { export_scope } from './export_formats.js';
 
 const open_pickers = new Map();
+const LIST_MAX_HEIGHT = 260;
+const LIST_GAP = 4;
+const WINDOW_MARGIN = 8;
 
 function parts(prefix) {
   const container = by_id(`${prefix}-dropdown`);
@@ -17,6 +20,7 @@ function parts(prefix) {
     container,
     trigger: by_id(`${prefix}-trigger`),
     shown: by_id(`${prefix}-trigger-text`),
+    list: by_id(`${prefix}-list`),
     options: [...(container?.querySelectorAll('.export-scope-option') ?? [])],
     select: by_id(prefix),
     hint: by_id(`${prefix}-hint`),
@@ -54,18 +58,37 @@ export function close_export_picker(prefix) {
   open_pickers.get(prefix)?.close();
 }
 
+// The list lies over the dialog rather than inside its scrolling body, so the body never cuts
+// it off: fixed under the trigger, or above it when the window has more room there, and never
+// taller than the room it has.
+function place_list(trigger, list) {
+  const box = trigger.getBoundingClientRect();
+  const below = window.innerHeight - box.bottom - LIST_GAP - WINDOW_MARGIN;
+  const above = box.top - LIST_GAP - WINDOW_MARGIN;
+  const upward = below < Math.min(LIST_MAX_HEIGHT, list.scrollHeight) && above > below;
+  list.style.left = `${box.left}px`;
+  list.style.width = `${box.width}px`;
+  list.style.maxHeight = `${Math.max(0, Math.min(LIST_MAX_HEIGHT, upward ? above : below))}px`;
+  list.style.top = upward ? '' : `${box.bottom + LIST_GAP}px`;
+  list.style.bottom = upward ? `${window.innerHeight - box.top + LIST_GAP}px` : '';
+}
+
 function open_export_picker(prefix) {
-  const { container, trigger } = parts(prefix);
+  const { container, trigger, list } = parts(prefix);
   const popover = open_popover({
     element: container,
     group: 'select',
-    show: (node) => { node.classList.add('open'); trigger.setAttribute('aria-expanded', 'true'); },
+    show: (node) => {
+      node.classList.add('open');
+      trigger.setAttribute('aria-expanded', 'true');
+      place_list(trigger, list);
+    },
     hide: (node) => { node.classList.remove('open'); trigger.setAttribute('aria-expanded', 'false'); },
     items: '.export-scope-option',
     on_close: () => open_pickers.delete(prefix),
   });
   open_pickers.set(prefix, popover);
-  container.querySelector('.export-scope-option.selected')?.focus();
+  container.querySelector('.export-scope-option.selected')?.focus({ preventScroll: true });
 }
 
 function choose(prefix, option) {
@@ -100,4 +123,7 @@ export function wire_export_dropdown(prefix) {
     choose(prefix, option);
   });
   select.addEventListener('change', () => update_export_scope_hint(prefix));
+  // a list placed over the dialog would part from its trigger
+  container.closest('.export-modal-body')?.addEventListener('scroll', () => close_export_picker(prefix));
+  window.addEventListener('resize', () => close_export_picker(prefix));
 }
