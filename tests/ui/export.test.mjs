@@ -323,6 +323,31 @@ describe('the export dialogs', () => {
     });
   });
 
+  test('the pickers: keys move and choose, Escape closes the list and leaves the dialog, one list open at a time', async (t) => {
+    await with_page(t, {}, async ({ page }) => {
+      await open_export(page, 'file');
+      const open_lists = () => page.evaluate(() => [...document.querySelectorAll('.export-scope-dropdown.open')].map((d) => d.id));
+      await page.click('#export-to-file-scope-trigger');
+      assert.equal(await page.evaluate(() => document.activeElement?.dataset.value), 'full');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await page.evaluate(() => ({
+        value: document.getElementById('export-to-file-scope').value,
+        trigger: document.getElementById('export-to-file-scope-trigger-text').textContent,
+        hint: document.getElementById('export-to-file-scope-hint').textContent,
+      })), { value: 'notes_only', trigger: 'Secure notes only', hint: 'Secure notes only' });
+      assert.deepEqual(await open_lists(), []);
+      await page.click('#export-to-file-scope-trigger');
+      // the open list lies over the next trigger, so the click goes to that trigger directly
+      await page.evaluate(() => document.getElementById('export-to-file-format-trigger').click());
+      assert.deepEqual(await open_lists(), ['export-to-file-format-dropdown']);
+      await page.keyboard.press('Escape');
+      assert.deepEqual(await open_lists(), []);
+      assert.equal(await is_hidden(page, 'export-to-file-modal'), false);
+    });
+  });
+
   test('a lock empties the typed passwords and leaves the dialog beneath the lock overlay', async (t) => {
     await with_page(t, { core: true, prepare: create }, async ({ page }) => {
       await open_vault(page);

@@ -104,8 +104,9 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
   '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8', '.mp4': 'video/mp4' };
 
 // Serves index.html, the style sheet and the credits clip from ui/, and the unbundled modules
-// under src/ and i18n/. The page's script is the given bundle; without one it is the unbundled modules, so a
-// test can reach the very module instances the page runs on (import('/src/frame/state.js')).
+// under src/ and i18n/. The page's script is the given bundle; without one it is the unbundled
+// modules, so a test can reach the very module instances the page runs on
+// (import('/src/frame/state.js')).
 export async function start_server(bundle_file = null) {
   let script = bundle_file;
   if (!script) {

@@ -21,7 +21,10 @@ export function export_scope(value) {
 // The file types of the file export: the save dialog's first filter, what the success toast
 // inserts, and how the contents are built from the scoped export.
 export const EXPORT_FORMATS = Object.freeze({
-  json: { extension: 'json', filter: { name: 'JSON', extensions: ['json'] }, toast_insert: '', build: (exported) => exported.text },
+  json: {
+    extension: 'json', filter: { name: 'JSON', extensions: ['json'] }, toast_insert: '',
+    build: (exported) => exported.text,
+  },
   csv: {
     extension: 'csv', filter: { name: 'CSV', extensions: ['csv'] }, toast_insert: ' as CSV',
     build: (exported, scope) => build_export_csv(document_of(exported), scope),
@@ -144,8 +147,10 @@ const BLOCKS = [
   },
 ];
 
+// An unknown scope counts as the full one, as it does for the JSON.
 function blocks_for(scope) {
-  return BLOCKS.filter((block) => scope === 'full' || block.scope === scope);
+  const wanted = Object.hasOwn(EXPORT_SCOPES, scope) ? scope : 'full';
+  return BLOCKS.filter((block) => wanted === 'full' || block.scope === wanted);
 }
 
 function records_of(document, block) {
