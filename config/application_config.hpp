@@ -67,10 +67,11 @@ struct PackageIdentity {
   std::string package_name;
 };
 
-// The page's content-security policy: its own scripts, styles and fetches only, no inline script, media and
-// the attachment viewer's frames from blob: URLs the page made itself.
+// The page's content-security policy: its own scripts, styles and fetches only, no inline script, media from
+// its own origin or blob: URLs (the webview plays the credits clip only from a blob: URL the page made of
+// it), and the attachment viewer's frames from blob: URLs the page made itself.
 inline constexpr std::string_view kContentSecurityPolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; media-src blob:; "
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; media-src 'self' blob:; "
     "font-src 'self'; connect-src 'self'; frame-src blob:; child-src blob:; object-src 'none'; base-uri 'none'; "
     "form-action 'none'; frame-ancestors 'none'";
 

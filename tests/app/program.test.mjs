@@ -139,7 +139,7 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       assert.equal(result[0], 200);
       assert.equal(result[1], 'text/html; charset=utf-8');
       assert.match(result[2], /script-src 'self'/);
-      assert.match(result[2], /media-src blob:/);
+      assert.match(result[2], /media-src 'self' blob:;/);
       assert.equal(result[3], 'refused');
       const inline = await p.js(`const s = document.createElement('script'); s.textContent = 'window.__inline = 1';
         document.head.append(s); return window.__inline === undefined;`);

@@ -67,7 +67,7 @@ TEST(ApplicationContext, ServesPagesWithAStrictContentSecurityPolicy) {
   EXPECT_NE(csp->find("script-src 'self';"), std::string::npos);
   EXPECT_EQ(csp->find("unsafe-inline"), std::string::npos);
   EXPECT_EQ(csp->find("unsafe-eval"), std::string::npos);
-  EXPECT_NE(csp->find("media-src blob:"), std::string::npos);
+  EXPECT_NE(csp->find("media-src 'self' blob:;"), std::string::npos);
 }
 
 TEST(ApplicationContext, TheWindowIconIs32By32Rgba) {

@@ -53,20 +53,15 @@ export function driver_missing_reason() {
   return driver_check;
 }
 
-// The policy the program serves the page with: own scripts only, nothing inline.
-export const CONTENT_POLICY = [
-  "default-src 'none'",
-  "script-src 'self'",
-  "style-src 'self'",
-  "img-src 'self' data: blob:",
-  "media-src 'self' blob:",
-  "connect-src 'self'",
-  "font-src 'self'",
-  "frame-src blob:",
-  "base-uri 'none'",
-  "form-action 'none'",
-  "object-src 'none'",
-].join('; ');
+// The policy the program serves the page with (own scripts only, nothing inline), read from the
+// program's configuration so that the page is tested under the very policy it ships with.
+function program_content_policy() {
+  const source = fs.readFileSync(path.join(root, 'config/application_config.hpp'), 'utf8');
+  const declaration = source.match(/kContentSecurityPolicy\s*=((?:\s*"[^"]*")+)\s*;/);
+  if (!declaration) throw new Error('no kContentSecurityPolicy in config/application_config.hpp');
+  return [...declaration[1].matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('');
+}
+export const CONTENT_POLICY = program_content_policy();
 
 // ---- the bundle ----
 
@@ -106,12 +101,13 @@ export async function build_bundle({ extra_dictionaries = {} } = {}) {
 // ---- the static server ----
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8', '.woff2': 'font/woff2' };
+  '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8', '.woff2': 'font/woff2',
+  '.mp4': 'video/mp4' };
 
-// Serves index.html and the style sheet from ui/, the fonts from the packages the build copies
-// them from, and the unbundled modules under src/ and i18n/. The page's script is the given
-// bundle; without one it is the unbundled modules, so a test can reach the very module
-// instances the page runs on (import('/src/frame/state.js')).
+// Serves index.html, the style sheet and the credits clip from ui/, the fonts from the packages
+// the build copies them from, and the unbundled modules under src/ and i18n/. The page's script
+// is the given bundle; without one it is the unbundled modules, so a test can reach the very
+// module instances the page runs on (import('/src/frame/state.js')).
 export async function start_server(bundle_file = null) {
   let script = bundle_file;
   if (!script) {
@@ -124,6 +120,7 @@ export async function start_server(bundle_file = null) {
     ['/assets/app.css', path.join(root, 'ui/assets/app.css')],
     ['/assets/app.js', script],
     ...[...font_files()].map(([name, source]) => [`/assets/fonts/${name}`, source]),
+    ['/assets/miraq.mp4', path.join(root, 'ui/assets/miraq.mp4')],
   ]);
   const fonts_css = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-fonts-')), FONT_STYLE_SHEET);
   fs.writeFileSync(fonts_css, font_style_sheet());
@@ -258,10 +255,10 @@ function install_host_double() {
   };
 }
 
-// A fresh context (fresh storage) and page, wired to the core when one is given.
+// A fresh context (fresh storage) and page, wired to the core when one is given. timezone names
+// the page's time zone (an IANA name such as 'Europe/Berlin'); without it the machine's applies.
 // Answers { page, invocations, problems } where problems collects console errors, page
-// errors and policy violations, which every test expects to stay empty. timezone names the
-// page's time zone (an IANA name such as 'Europe/Berlin'); without it the machine's applies.
+// errors and policy violations, which every test expects to stay empty.
 export async function open_page(browser, server, { core = null, locale = 'en-US', storage = {}, clock = false, timezone = null } = {}) {
   const context = await browser.newContext({ locale, ...(timezone ? { timezoneId: timezone } : {}) });
   const invocations = [];

@@ -39,6 +39,11 @@ import { wire_backup_codes_dialog } from './items/backup_codes_dialog.js';
 import { wire_card_editor } from './items/card_editor.js';
 import { wire_sort_control } from './vault/sort_control.js';
 import { wire_row_window } from './vault/list_window.js';
+import { wire_credits_dialog } from './dialogs/credits.js';
+import { wire_erase_dialog } from './dialogs/erase.js';
+import { wire_export_to_clipboard_dialog } from './dialogs/export.js';
+import { wire_export_to_file_dialog } from './dialogs/export_to_file.js';
+import { wire_import_dialog } from './dialogs/import.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -84,6 +89,11 @@ wire_backup_codes_dialog();
 wire_card_editor();
 wire_sort_control();
 wire_row_window(by_id('entry-list'));
+wire_export_to_clipboard_dialog();
+wire_export_to_file_dialog();
+wire_import_dialog();
+wire_erase_dialog();
+wire_credits_dialog();
 wire_language_setting(by_id('setting-locale'));
 wire_appearance_preview();
 wire_search();

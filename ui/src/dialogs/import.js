@@ -1,3 +1,88 @@
-// Import from JSON. (First version: the dialog itself comes with the import work; this keeps
-// the name the settings dialog calls.)
-export function open_import_dialog() {}
+// The import dialog: JSON with an "entries" array, pasted or read from a file, handed to the
+// core unchanged (less the blanks around it); the core appends the login entries it finds.
+import * as core from '../frame/command_client.js';
+import { by_id, clear_message, show_message } from '../frame/dom.js';
+import { choose_file_to_open } from '../frame/file_dialogs.js';
+import { show_toast } from '../frame/toast.js';
+import { run_busy } from '../shared/busy_button.js';
+import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
+import { forget_on_erase } from '../shared/forget.js';
+import { epoch_ticket, epoch_unchanged } from '../vault/answer_guard.js';
+import { reload_entries } from '../vault/reloads.js';
+
+const IMPORT = 'import-modal';
+
+const OPEN_OPTIONS = Object.freeze({
+  title: 'Choose import file',
+  multiple: false,
+  filters: [{ name: 'JSON', extensions: ['json'] }, { name: 'All files', extensions: ['*'] }],
+});
+
+const text_area = () => by_id('import-json');
+const error_line = () => by_id('import-error');
+
+export function open_import_dialog() {
+  open_dialog(IMPORT);
+}
+
+// The chosen file's text replaces what the text area held; the page does not look at it.
+export function load_import_file() {
+  return run_busy('reading_import_file', by_id('import-from-file-btn'), null, async () => {
+    clear_message(error_line());
+    const epoch = epoch_ticket();
+    try {
+      const path = await choose_file_to_open(OPEN_OPTIONS);
+      if (!path) return;
+      const text = await core.read_import_file(path);
+      if (epoch_unchanged(epoch)) text_area().value = typeof text === 'string' ? text : '';
+    } catch (e) {
+      show_message(error_line(), core.failure_text(e) || 'Could not read file');
+    }
+  });
+}
+
+// One import at a time: a second press while one runs must not append the entries twice.
+export function submit_import() {
+  return run_busy('importing_entries', by_id('import-do'), null, async () => {
+    clear_message(error_line());
+    const data = text_area().value.trim();
+    if (data === '') {
+      show_message(error_line(), 'Paste JSON first');
+      return;
+    }
+    const epoch = epoch_ticket();
+    let count;
+    try {
+      count = await core.import_vault(data);
+    } catch (e) {
+      show_message(error_line(), core.failure_text(e));
+      return;
+    }
+    close_dialog(IMPORT);
+    // after a lock the unlock reloads every list anyway
+    if (epoch_unchanged(epoch)) reload_entries();
+    show_toast(`Imported ${count} entries`, 'success');
+  });
+}
+
+export function wire_import_dialog() {
+  register_dialog(IMPORT, {
+    backdrop_closes: false,
+    on_escape: () => close_dialog(IMPORT),
+    // opens with no field focused
+    focus: '.modal',
+    reset: () => {
+      text_area().value = '';
+      clear_message(error_line());
+    },
+  });
+  by_id('import-from-file-btn')?.addEventListener('click', () => { load_import_file(); });
+  by_id('import-do')?.addEventListener('click', () => { submit_import(); });
+  by_id('import-cancel')?.addEventListener('click', () => close_dialog(IMPORT));
+}
+
+// Pasted text may be the old vault's own export.
+forget_on_erase(() => {
+  const field = text_area();
+  if (field) field.value = '';
+});

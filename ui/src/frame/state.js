@@ -117,4 +117,11 @@ export const state = {
   // sidebar folders: their create and rename calls run one at a time
   creating_section: false,
   saving_section: false,
+  // export, import and erase: each run at most once at a time (a second press must never
+  // export, import or erase twice)
+  exporting_to_clipboard: false,
+  exporting_to_file: false,
+  reading_import_file: false,
+  importing_entries: false,
+  erasing_vault: false,
 };

@@ -1,8 +1,8 @@
 // The unlock screen, and the reset behind "Forgot password?".
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
-import { forget_for_erase } from '../shared/forget.js';
 import { confirm_reset_vault } from './reset_confirm.js';
+import { forget_old_vault } from '../shared/vault_state_reset.js';
 import { show_setup_screen } from '../frame/screens.js';
 import { show_toast } from '../frame/toast.js';
 import { attempt_unlock } from './unlock_attempt.js';
@@ -37,7 +37,7 @@ async function forgot_password() {
     show_toast(core.failure_text(e), 'error');
     return;
   }
-  forget_for_erase();
+  await forget_old_vault();
   show_setup_screen();
   clear_error();
 }
