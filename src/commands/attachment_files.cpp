@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "commands/attachment_rekey.hpp"
-#include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/bounded_file_read.hpp"
 #include "model/uuid.hpp"
+#include "text/utf8_text.hpp"
 
 namespace quorix::commands {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "commands/utf8_text.hpp"
 #include "model/json_reader.hpp"
+#include "text/utf8_text.hpp"
 
 namespace quorix::commands {
 namespace {

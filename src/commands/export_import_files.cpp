@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <span>
 
-#include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/bounded_file_read.hpp"
 #include "crypto/storage_location.hpp"
+#include "text/utf8_text.hpp"
 
 namespace quorix::commands {
 namespace {

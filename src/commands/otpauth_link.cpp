@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "commands/base32.hpp"
 #include "commands/totp_code.hpp"
-#include "commands/web_url.hpp"
+#include "text/base32.hpp"
+#include "text/web_url.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -6,10 +6,10 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
-#include "commands/utf8_text.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/storage_location.hpp"
 #include "crypto/vault_file.hpp"
+#include "text/utf8_text.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

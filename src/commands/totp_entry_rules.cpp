@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "commands/base32.hpp"
 #include "commands/card_rules.hpp"
 #include "commands/otpauth_link.hpp"
 #include "commands/totp_code.hpp"
 #include "model/text_trim.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

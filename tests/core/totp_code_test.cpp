@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/base32.hpp"
 #include "commands/totp_code.hpp"
 #include "open_vault_test_support.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -1,8 +1,8 @@
-#include "commands/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 #include <cstdint>
 
-namespace quorix::commands {
+namespace quorix {
 namespace {
 
 // Length of the well-formed sequence that starts at `i`, or 0 when it is ill-formed; `*bad` then receives how
@@ -81,4 +81,4 @@ std::string_view utf8_prefix(std::string_view text, std::size_t max_scalars) {
   return text;
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorix::commands {
+namespace quorix {
 
 // Accepts only A-Z and 2-7; anything else (lower case, '=', blanks, 0, 1, 8, 9, non-ASCII) gives nullopt.
 // n characters give floor(5n/8) bytes; the bits of an incomplete last byte are dropped.
@@ -20,4 +20,4 @@ std::optional<std::vector<std::uint8_t>> base32_decode_strict(std::string_view t
 // ceil(8m/5) characters for m bytes, without padding.
 std::string base32_encode(std::span<const std::uint8_t> bytes);
 
-}  // namespace quorix::commands
+}  // namespace quorix

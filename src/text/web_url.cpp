@@ -1,4 +1,4 @@
-#include "commands/web_url.hpp"
+#include "text/web_url.hpp"
 
 #include <idn2.h>
 
@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "commands/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
-namespace quorix::commands {
+namespace quorix {
 namespace {
 
 using Failure = std::unexpected<std::string_view>;
@@ -639,4 +639,4 @@ std::vector<std::pair<std::string, std::string>> parse_form_pairs(std::string_vi
   return pairs;
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-namespace quorix::commands {
+namespace quorix {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes);
 
-}  // namespace quorix::commands
+}  // namespace quorix

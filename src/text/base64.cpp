@@ -1,8 +1,8 @@
-#include "commands/base64.hpp"
+#include "text/base64.hpp"
 
 #include <sodium.h>
 
-namespace quorix::commands {
+namespace quorix {
 
 std::string base64_encode(std::span<const std::uint8_t> bytes) {
   constexpr int kVariant = sodium_base64_VARIANT_ORIGINAL;
@@ -12,4 +12,4 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix

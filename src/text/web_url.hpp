@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorix::commands {
+namespace quorix {
 
 struct WebUrl {
   std::string scheme;               // lower case
@@ -32,4 +32,4 @@ std::optional<std::string> percent_decode_utf8(std::string_view text);
 // application/x-www-form-urlencoded pairs in order: '+' is a blank, invalid UTF-8 becomes U+FFFD.
 std::vector<std::pair<std::string, std::string>> parse_form_pairs(std::string_view query);
 
-}  // namespace quorix::commands
+}  // namespace quorix

@@ -1,6 +1,6 @@
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
-namespace quorix::commands {
+namespace quorix {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
@@ -50,4 +50,4 @@ std::string base32_encode(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix
