@@ -4,10 +4,10 @@
 
 #include "commands/attachment_files.hpp"
 #include "commands/attachment_rekey.hpp"
-#include "commands/item_lookup.hpp"
 #include "crypto/attachment_key.hpp"
 #include "crypto/random.hpp"
 #include "crypto/storage_location.hpp"
+#include "model/item_lookup.hpp"
 #include "text/base64.hpp"
 
 namespace quorix::commands {

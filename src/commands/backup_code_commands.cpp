@@ -4,9 +4,9 @@
 
 #include "commands/backup_code_rules.hpp"
 #include "commands/card_rules.hpp"
-#include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
-#include "commands/trash.hpp"
+#include "model/item_lookup.hpp"
+#include "model/trash.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -5,11 +5,11 @@
 #include "commands/card_number.hpp"
 #include "commands/card_rules.hpp"
 #include "commands/item_append.hpp"
-#include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
-#include "model/text_trim.hpp"
-#include "commands/trash.hpp"
 #include "model/icons.hpp"
+#include "model/item_lookup.hpp"
+#include "model/text_trim.hpp"
+#include "model/trash.hpp"
 
 namespace quorix::commands {
 namespace {

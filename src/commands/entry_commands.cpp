@@ -8,11 +8,11 @@
 #include "commands/entry_list_answer.hpp"
 #include "commands/entry_rules.hpp"
 #include "commands/item_append.hpp"
-#include "commands/item_lookup.hpp"
 #include "commands/item_position.hpp"
-#include "commands/trash.hpp"
 #include "crypto/storage_location.hpp"
 #include "model/icons.hpp"
+#include "model/item_lookup.hpp"
+#include "model/trash.hpp"
 #include "trace/command_trace.hpp"
 
 namespace quorix::commands {

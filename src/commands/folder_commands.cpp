@@ -6,10 +6,10 @@
 
 #include "commands/folder_rules.hpp"
 #include "commands/item_append.hpp"
-#include "commands/item_lookup.hpp"
 #include "commands/item_position.hpp"
-#include "commands/trash.hpp"
 #include "model/icons.hpp"
+#include "model/item_lookup.hpp"
+#include "model/trash.hpp"
 
 namespace quorix::commands {
 namespace {

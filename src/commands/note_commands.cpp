@@ -1,9 +1,9 @@
 #include "commands/note_commands.hpp"
 
 #include "commands/entry_rules.hpp"
-#include "commands/item_lookup.hpp"
 #include "commands/text_note_rules.hpp"
-#include "commands/trash.hpp"
+#include "model/item_lookup.hpp"
+#include "model/trash.hpp"
 
 namespace quorix::commands {
 Result<CheckedNewNote> checked_new_note(const AddTextFileRequest& request) {

@@ -1,10 +1,10 @@
 #include "commands/totp_commands.hpp"
 
-#include "commands/item_lookup.hpp"
 #include "commands/summary_time.hpp"
 #include "commands/totp_code.hpp"
 #include "commands/totp_entry_rules.hpp"
-#include "commands/trash.hpp"
+#include "model/item_lookup.hpp"
+#include "model/trash.hpp"
 
 namespace quorix::commands {
 TotpEntryListResponse totp_entry_list(const Vault& vault) {

@@ -10,7 +10,7 @@
 
 #include "model/uuid.hpp"
 
-namespace quorix::commands {
+namespace quorix {
 
 template <class Item>
 Item* find_item(std::vector<Item>& items, const Uuid& id) {
@@ -46,4 +46,4 @@ std::map<Uuid, std::size_t> first_index_by_id(const std::vector<Item>& items) {
   return index;
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix

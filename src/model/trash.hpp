@@ -9,7 +9,7 @@
 #include "model/trash_item.hpp"
 #include "model/vault.hpp"
 
-namespace quorix::commands {
+namespace quorix {
 
 // Appends a trash record with a fresh id and the current time.
 void move_to_trash(Vault& vault, TrashItemType type, json::Value item);
@@ -25,4 +25,4 @@ void delete_into_trash(Vault& vault, std::vector<Item>& list, const Uuid& id, Tr
   move_to_trash(vault, type, std::move(value));
 }
 
-}  // namespace quorix::commands
+}  // namespace quorix
