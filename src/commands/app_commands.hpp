@@ -2,7 +2,7 @@
 #pragma once
 
 #include "commands/command_context.hpp"
-#include "commands/results.hpp"
+#include "commands/vault_results.hpp"
 
 namespace quorix::commands {
 

@@ -6,7 +6,7 @@
 #include "commands/authenticator_requests.hpp"
 #include "commands/command_context.hpp"
 #include "commands/entry_requests.hpp"
-#include "commands/results.hpp"
+#include "commands/vault_results.hpp"
 #include "model/app_error.hpp"
 #include "model/vault.hpp"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "commands/command_context.hpp"
-#include "commands/results.hpp"
+#include "commands/vault_results.hpp"
 
 namespace quorix::commands {
 

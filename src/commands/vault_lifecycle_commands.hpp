@@ -2,8 +2,8 @@
 #pragma once
 
 #include "commands/command_context.hpp"
-#include "commands/results.hpp"
 #include "commands/vault_requests.hpp"
+#include "commands/vault_results.hpp"
 
 namespace quorix::commands {
 

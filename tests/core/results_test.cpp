@@ -1,5 +1,5 @@
 // The answers' JSON: keys in declared order, every key written, absent values as null, compact.
-#include "commands/results.hpp"
+#include "commands/vault_results.hpp"
 
 #include <gtest/gtest.h>
 
