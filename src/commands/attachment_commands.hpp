@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/attachment_requests.hpp"
 #include "commands/command_context.hpp"
-#include "commands/note_requests.hpp"
 #include "commands/vault_rollback.hpp"
 #include "crypto/session.hpp"
 #include "model/app_error.hpp"

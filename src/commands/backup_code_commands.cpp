@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/backup_code_rules.hpp"
-#include "commands/card_rules.hpp"
+#include "commands/item_name_rules.hpp"
 #include "commands/summary_time.hpp"
 #include "model/item_lookup.hpp"
 #include "model/trash.hpp"

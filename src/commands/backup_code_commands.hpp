@@ -1,16 +1,54 @@
 // The backup-code commands: lists of one-time codes, each code marked used at most once and never unmarked.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "commands/authenticator_requests.hpp"
+#include "commands/backup_code_requests.hpp"
 #include "commands/command_context.hpp"
-#include "commands/entry_requests.hpp"
-#include "commands/vault_results.hpp"
+#include "commands/request_fields.hpp"
 #include "model/app_error.hpp"
 #include "model/vault.hpp"
 
 namespace quorix::commands {
+
+// A list as the list of lists shows it: how many codes and how many used, never the codes; its times are
+// ready-made text with the offset +00:00.
+struct BackupCodeEntrySummary {
+  Uuid id;
+  std::string name;
+  std::optional<std::string> issuer;
+  bool favorite = false;
+  std::uint64_t code_count = 0;
+  std::uint64_t used_count = 0;
+  std::string created_at;
+  std::string updated_at;
+
+  static auto schema() {
+    return json::record<BackupCodeEntrySummary>(
+        "BackupCodeEntrySummary",
+        required("id", &BackupCodeEntrySummary::id),
+        required("name", &BackupCodeEntrySummary::name),
+        required("issuer", &BackupCodeEntrySummary::issuer),
+        required("favorite", &BackupCodeEntrySummary::favorite),
+        required("code_count", &BackupCodeEntrySummary::code_count),
+        required("used_count", &BackupCodeEntrySummary::used_count),
+        required("created_at", &BackupCodeEntrySummary::created_at),
+        required("updated_at", &BackupCodeEntrySummary::updated_at));
+  }
+};
+
+struct BackupCodeEntryListResponse {
+  std::vector<BackupCodeEntrySummary> backup_code_entries;
+
+  static auto schema() {
+    return json::record<BackupCodeEntryListResponse>(
+        "BackupCodeEntryListResponse",
+        required("backup_code_entries", &BackupCodeEntryListResponse::backup_code_entries));
+  }
+};
 
 // The name and codes an add stores, checked before the session is locked.
 struct CheckedBackupCodeList {

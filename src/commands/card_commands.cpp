@@ -5,6 +5,7 @@
 #include "commands/card_number.hpp"
 #include "commands/card_rules.hpp"
 #include "commands/item_append.hpp"
+#include "commands/item_name_rules.hpp"
 #include "commands/summary_time.hpp"
 #include "model/icons.hpp"
 #include "model/item_lookup.hpp"

@@ -72,4 +72,6 @@ struct UpdateCardRequest {
   }
 };
 
+using DeleteCardRequest = IdRequest<"DeleteCardRequest">;
+
 }  // namespace quorix::commands

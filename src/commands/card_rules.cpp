@@ -5,13 +5,6 @@
 
 namespace quorix::commands {
 
-Result<std::string> checked_card_name(std::string_view name, std::string_view empty_message) {
-  const std::string_view trimmed = trim_white_space(name);
-  if (trimmed.empty()) return fail(AppError::serialization(std::string(empty_message)));
-  if (trimmed.size() > kMaxCardNameBytes) return fail(AppError::serialization("Name too long"));
-  return std::string(trimmed);
-}
-
 Result<std::optional<std::string>> checked_card_number(std::string_view number) {
   std::string digits = digits_only(number);
   if (digits.size() > kMaxCardNumberDigits) return fail(AppError::serialization("Card number too long"));

@@ -1,4 +1,5 @@
-// What a card's fields must satisfy before a card is added or changed, and the stored form of each.
+// What a card's fields must satisfy before a card is added or changed, and the stored form of each; its name
+// follows the card-name rule of item_name_rules.hpp.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,8 @@
 
 namespace quorix::commands {
 
-inline constexpr std::size_t kMaxCardNameBytes = 128;
 inline constexpr std::size_t kMaxCardNumberDigits = 19;
 inline constexpr std::size_t kMaxCardCvvBytes = 4;
-
-// The name trimmed; empty fails with `empty_message` (adding and updating word it differently), over 128 bytes
-// with "Name too long".
-Result<std::string> checked_card_name(std::string_view name, std::string_view empty_message);
 
 // The digits of `number`; absent when it holds none; "Card number too long" for 20 digits or more. Separators do
 // not count towards the limit.

@@ -8,6 +8,7 @@
 #include "commands/entry_list_answer.hpp"
 #include "commands/entry_rules.hpp"
 #include "commands/item_append.hpp"
+#include "commands/item_name_rules.hpp"
 #include "commands/item_position.hpp"
 #include "crypto/storage_location.hpp"
 #include "model/icons.hpp"

@@ -1,6 +1,6 @@
-// The requests of the entry and folder commands, and the one-identifier and ordered-identifier forms that the
-// deletes and reorders of every item kind share. Decoding checks form only: trimming, bounds and what a field that
-// is not given means belong to the command that receives the record.
+// The requests of the entry and folder commands, with the ordered-identifier form their reorders share. Decoding
+// checks form only: trimming, bounds and what a field that is not given means belong to the command that receives
+// the record.
 #pragma once
 
 #include <optional>
@@ -86,15 +86,6 @@ struct UpdateFolderRequest {
   }
 };
 
-// The single-identifier form. One layout serves six records; each keeps its own name because the name travels in
-// the decoding errors ("struct DeleteCardRequest with 1 element").
-template <RecordName Name>
-struct IdRequest {
-  Uuid id;
-
-  static auto schema() { return json::record<IdRequest>(Name.view(), required("id", &IdRequest::id)); }
-};
-
 // The ordered-identifier form of the two reorder commands; duplicates and unknown identifiers are kept.
 template <RecordName Name>
 struct OrderedIdsRequest {
@@ -105,13 +96,8 @@ struct OrderedIdsRequest {
   }
 };
 
-
 using DeleteEntryRequest = IdRequest<"DeleteEntryRequest">;
 using DeleteFolderRequest = IdRequest<"DeleteFolderRequest">;
-using DeleteCardRequest = IdRequest<"DeleteCardRequest">;
-using DeleteTextFileRequest = IdRequest<"DeleteTextFileRequest">;
-using DeleteTotpEntryRequest = IdRequest<"DeleteTotpEntryRequest">;
-using DeleteBackupCodeEntryRequest = IdRequest<"DeleteBackupCodeEntryRequest">;
 using ReorderEntriesRequest = OrderedIdsRequest<"ReorderEntriesRequest">;
 using ReorderFoldersRequest = OrderedIdsRequest<"ReorderFoldersRequest">;
 

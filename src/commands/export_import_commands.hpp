@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands/command_context.hpp"
-#include "commands/vault_requests.hpp"
+#include "commands/export_import_requests.hpp"
 
 namespace quorix::commands {
 

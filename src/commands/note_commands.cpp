@@ -1,6 +1,6 @@
 #include "commands/note_commands.hpp"
 
-#include "commands/entry_rules.hpp"
+#include "commands/item_name_rules.hpp"
 #include "commands/text_note_rules.hpp"
 #include "model/item_lookup.hpp"
 #include "model/trash.hpp"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "commands/command_context.hpp"
-#include "commands/entry_requests.hpp"
 #include "commands/note_requests.hpp"
 #include "model/app_error.hpp"
 #include "model/text_file.hpp"

@@ -1,4 +1,4 @@
-// The requests of the text-note and attachment commands (the note delete uses the shared single-identifier form).
+// The requests of the text-note commands (the delete uses the shared single-identifier form).
 #pragma once
 
 #include <optional>
@@ -45,27 +45,6 @@ struct UpdateTextFileRequest {
   }
 };
 
-// `path` is what the host's open dialog gave the page; the command checks that it names a readable file.
-struct AddAttachmentRequest {
-  Uuid entry_id;
-  std::string path;
-
-  static auto schema() {
-    return json::record<AddAttachmentRequest>(
-        "AddAttachmentRequest",
-        required("entry_id", &AddAttachmentRequest::entry_id),
-        required("path", &AddAttachmentRequest::path));
-  }
-};
-
-struct ListAttachmentsRequest {
-  Uuid entry_id;
-
-  static auto schema() {
-    return json::record<ListAttachmentsRequest>(
-        "ListAttachmentsRequest",
-        required("entry_id", &ListAttachmentsRequest::entry_id));
-  }
-};
+using DeleteTextFileRequest = IdRequest<"DeleteTextFileRequest">;
 
 }  // namespace quorix::commands

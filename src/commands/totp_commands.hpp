@@ -3,15 +3,60 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/authenticator_requests.hpp"
 #include "commands/command_context.hpp"
-#include "commands/entry_requests.hpp"
-#include "commands/vault_results.hpp"
+#include "commands/request_fields.hpp"
 #include "model/app_error.hpp"
 #include "model/vault.hpp"
 
 namespace quorix::commands {
+
+// An entry as the list shows it, never with its secret; its times are ready-made text with the offset +00:00.
+struct TotpEntrySummary {
+  Uuid id;
+  std::string name;
+  std::optional<std::string> issuer;
+  bool favorite = false;
+  std::string created_at;
+  std::string updated_at;
+
+  static auto schema() {
+    return json::record<TotpEntrySummary>(
+        "TotpEntrySummary",
+        required("id", &TotpEntrySummary::id),
+        required("name", &TotpEntrySummary::name),
+        required("issuer", &TotpEntrySummary::issuer),
+        required("favorite", &TotpEntrySummary::favorite),
+        required("created_at", &TotpEntrySummary::created_at),
+        required("updated_at", &TotpEntrySummary::updated_at));
+  }
+};
+
+struct TotpEntryListResponse {
+  std::vector<TotpEntrySummary> totp_entries;
+
+  static auto schema() {
+    return json::record<TotpEntryListResponse>(
+        "TotpEntryListResponse",
+        required("totp_entries", &TotpEntryListResponse::totp_entries));
+  }
+};
+
+struct TotpCodeResponse {
+  std::string code;
+  std::uint64_t seconds_remaining = 0;
+
+  static auto schema() {
+    return json::record<TotpCodeResponse>(
+        "TotpCodeResponse",
+        required("code", &TotpCodeResponse::code),
+        required("seconds_remaining", &TotpCodeResponse::seconds_remaining));
+  }
+};
 
 // The vault side of each command, on the open vault; the commands below add the lock and the save.
 TotpEntryListResponse totp_entry_list(const Vault& vault);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "commands/card_rules.hpp"
+#include "commands/item_name_rules.hpp"
 #include "commands/otpauth_link.hpp"
 #include "commands/totp_code.hpp"
 #include "model/text_trim.hpp"

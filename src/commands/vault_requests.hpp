@@ -1,5 +1,5 @@
-// The requests of the vault commands: opening and creating the vault, the master and view passwords, settings,
-// the password generator and the export.
+// The requests of the vault commands: opening and creating the vault, the master and view passwords, settings
+// and the password generator.
 #pragma once
 
 #include <cstdint>
@@ -102,17 +102,6 @@ struct GeneratePasswordRequest {
         optional("length", &GeneratePasswordRequest::length),
         optional("symbols", &GeneratePasswordRequest::symbols),
         optional("numbers", &GeneratePasswordRequest::numbers));
-  }
-};
-
-// The whole record may be absent too (the argument is optional for export_vault).
-struct ExportVaultRequest {
-  std::optional<bool> redact_passwords;
-
-  static auto schema() {
-    return json::record<ExportVaultRequest>(
-        "ExportVaultRequest",
-        optional("redact_passwords", &ExportVaultRequest::redact_passwords));
   }
 };
 

@@ -1,11 +1,10 @@
-// The records commands answer with, besides the vault's own records: their keys are the field names, written in
-// declared order, every key always present and an absent value written as null.
+// The records the vault commands answer with: their keys are the field names, written in declared order, every key
+// always present and an absent value written as null.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "commands/request_fields.hpp"
 
@@ -51,18 +50,6 @@ struct SecurityReport {
   }
 };
 
-struct TotpCodeResponse {
-  std::string code;
-  std::uint64_t seconds_remaining = 0;
-
-  static auto schema() {
-    return json::record<TotpCodeResponse>(
-        "TotpCodeResponse",
-        required("code", &TotpCodeResponse::code),
-        required("seconds_remaining", &TotpCodeResponse::seconds_remaining));
-  }
-};
-
 // The stored settings as the page sees them: never the view password's hash or the attachment salt, only whether
 // a view password is set.
 struct SettingsResponse {
@@ -100,113 +87,6 @@ struct SettingsResponse {
         required("blur_on_focus_loss", &SettingsResponse::blur_on_focus_loss),
         required("blur_strength_px", &SettingsResponse::blur_strength_px),
         required("blur_when_minimized", &SettingsResponse::blur_when_minimized));
-  }
-};
-
-// List summaries carry their times as ready-made text with the offset +00:00, made when the summary is built.
-struct CardSummary {
-  Uuid id;
-  std::optional<Uuid> folder_id;
-  std::string name;
-  std::optional<std::string> cardholder_name;
-  std::optional<std::string> number_masked;
-  std::optional<std::uint8_t> expiry_month;
-  std::optional<std::uint32_t> expiry_year;
-  std::optional<std::string> brand;
-  std::optional<std::string> icon;
-  bool favorite = false;
-  std::string created_at;
-  std::string updated_at;
-
-  static auto schema() {
-    return json::record<CardSummary>(
-        "CardSummary",
-        required("id", &CardSummary::id),
-        required("folder_id", &CardSummary::folder_id),
-        required("name", &CardSummary::name),
-        required("cardholder_name", &CardSummary::cardholder_name),
-        required("number_masked", &CardSummary::number_masked),
-        required("expiry_month", &CardSummary::expiry_month),
-        required("expiry_year", &CardSummary::expiry_year),
-        required("brand", &CardSummary::brand),
-        required("icon", &CardSummary::icon),
-        required("favorite", &CardSummary::favorite),
-        required("created_at", &CardSummary::created_at),
-        required("updated_at", &CardSummary::updated_at));
-  }
-};
-
-struct TotpEntrySummary {
-  Uuid id;
-  std::string name;
-  std::optional<std::string> issuer;
-  bool favorite = false;
-  std::string created_at;
-  std::string updated_at;
-
-  static auto schema() {
-    return json::record<TotpEntrySummary>(
-        "TotpEntrySummary",
-        required("id", &TotpEntrySummary::id),
-        required("name", &TotpEntrySummary::name),
-        required("issuer", &TotpEntrySummary::issuer),
-        required("favorite", &TotpEntrySummary::favorite),
-        required("created_at", &TotpEntrySummary::created_at),
-        required("updated_at", &TotpEntrySummary::updated_at));
-  }
-};
-
-struct BackupCodeEntrySummary {
-  Uuid id;
-  std::string name;
-  std::optional<std::string> issuer;
-  bool favorite = false;
-  std::uint64_t code_count = 0;
-  std::uint64_t used_count = 0;
-  std::string created_at;
-  std::string updated_at;
-
-  static auto schema() {
-    return json::record<BackupCodeEntrySummary>(
-        "BackupCodeEntrySummary",
-        required("id", &BackupCodeEntrySummary::id),
-        required("name", &BackupCodeEntrySummary::name),
-        required("issuer", &BackupCodeEntrySummary::issuer),
-        required("favorite", &BackupCodeEntrySummary::favorite),
-        required("code_count", &BackupCodeEntrySummary::code_count),
-        required("used_count", &BackupCodeEntrySummary::used_count),
-        required("created_at", &BackupCodeEntrySummary::created_at),
-        required("updated_at", &BackupCodeEntrySummary::updated_at));
-  }
-};
-
-struct CardListResponse {
-  std::vector<CardSummary> cards;
-
-  static auto schema() {
-    return json::record<CardListResponse>(
-        "CardListResponse",
-        required("cards", &CardListResponse::cards));
-  }
-};
-
-struct TotpEntryListResponse {
-  std::vector<TotpEntrySummary> totp_entries;
-
-  static auto schema() {
-    return json::record<TotpEntryListResponse>(
-        "TotpEntryListResponse",
-        required("totp_entries", &TotpEntryListResponse::totp_entries));
-  }
-};
-
-struct BackupCodeEntryListResponse {
-  std::vector<BackupCodeEntrySummary> backup_code_entries;
-
-  static auto schema() {
-    return json::record<BackupCodeEntryListResponse>(
-        "BackupCodeEntryListResponse",
-        required("backup_code_entries", &BackupCodeEntryListResponse::backup_code_entries));
   }
 };
 

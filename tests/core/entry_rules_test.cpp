@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "commands/item_name_rules.hpp"
 #include "core/check_outcome.hpp"
 
 namespace quorix::commands {

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "commands/argument_decoding.hpp"
+#include "commands/attachment_requests.hpp"
 #include "commands/authenticator_requests.hpp"
+#include "commands/backup_code_requests.hpp"
 #include "commands/card_requests.hpp"
 #include "commands/entry_requests.hpp"
+#include "commands/export_import_requests.hpp"
 #include "commands/note_requests.hpp"
 #include "commands/vault_requests.hpp"
 

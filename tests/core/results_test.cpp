@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "commands/answer_encoding.hpp"
+#include "commands/backup_code_commands.hpp"
+#include "commands/card_commands.hpp"
+#include "commands/totp_commands.hpp"
 
 namespace quorix::commands {
 namespace {
