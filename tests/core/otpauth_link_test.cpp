@@ -1,4 +1,4 @@
-#include "commands/otpauth_link.hpp"
+#include "commands/authenticator/otpauth_link.hpp"
 
 #include <gtest/gtest.h>
 

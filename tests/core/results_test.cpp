@@ -1,5 +1,5 @@
 // The answers' JSON: keys in declared order, every key written, absent values as null, compact.
-#include "commands/vault_results.hpp"
+#include "commands/vault/vault_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/answer_encoding.hpp"
-#include "commands/backup_code_commands.hpp"
-#include "commands/card_commands.hpp"
-#include "commands/totp_commands.hpp"
+#include "commands/authenticator/totp_commands.hpp"
+#include "commands/backup_codes/backup_code_commands.hpp"
+#include "commands/cards/card_commands.hpp"
+#include "commands/frame/answer_encoding.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/totp_code.hpp"
+#include "commands/authenticator/totp_code.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

@@ -1,8 +1,8 @@
-#include "commands/totp_commands.hpp"
+#include "commands/authenticator/totp_commands.hpp"
 
 #include <gtest/gtest.h>
 
-#include "commands/totp_code.hpp"
+#include "commands/authenticator/totp_code.hpp"
 #include "open_vault_test_support.hpp"
 #include "text/base32.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/otpauth_link.hpp"
+#include "commands/authenticator/otpauth_link.hpp"
 #include "text/base32.hpp"
 #include "text/web_url.hpp"
 

@@ -1,0 +1,46 @@
+# The command layer's folders keep their order: every folder of src/commands but the shared ones holds one subject,
+# and a subject builds on the shared folders and the layers below the command layer, never on another subject. The
+# shared folders use no subject, and no folder reaches up to the dispatcher or the command table; command_api.hpp,
+# which declares what a command answers, is the one file at the top that they may include.
+#
+#   cmake -DCOMMANDS_DIR=<source>/src/commands -P command_subjects.cmake
+cmake_minimum_required(VERSION 3.25)
+set(shared_folders frame attachment_store)
+
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${COMMANDS_DIR} ${COMMANDS_DIR}/*)
+set(subjects "")
+set(faults "")
+foreach(folder ${entries})
+  if(NOT IS_DIRECTORY ${COMMANDS_DIR}/${folder})
+    continue()
+  endif()
+  if(NOT folder IN_LIST shared_folders)
+    list(APPEND subjects ${folder})
+  endif()
+  file(GLOB_RECURSE sources ${COMMANDS_DIR}/${folder}/*.hpp ${COMMANDS_DIR}/${folder}/*.cpp)
+  foreach(source ${sources})
+    file(RELATIVE_PATH shown ${COMMANDS_DIR} ${source})
+    file(STRINGS ${source} includes REGEX "^#include \"commands/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"commands/([^\"]+)\".*" "\\1" target "${line}")
+      if(target MATCHES "/")
+        string(REGEX REPLACE "/.*" "" target_folder "${target}")
+        if(NOT target_folder STREQUAL folder AND NOT target_folder IN_LIST shared_folders)
+          list(APPEND faults "${shown} includes commands/${target}")
+        endif()
+      elseif(NOT target STREQUAL "command_api.hpp")
+        list(APPEND faults "${shown} includes commands/${target}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(NOT subjects)
+  message(FATAL_ERROR "no subject folders under ${COMMANDS_DIR}")
+endif()
+if(faults)
+  list(JOIN faults "\n  " listed)
+  message(FATAL_ERROR "includes that cross the command layer's folders:\n  ${listed}")
+endif()
+list(JOIN subjects ", " listed)
+message(STATUS "subjects apart: ${listed}")
