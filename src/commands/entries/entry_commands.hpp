@@ -2,24 +2,14 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
+#include "commands/entries/entry_list_answer.hpp"
 #include "commands/entries/entry_requests.hpp"
 #include "commands/frame/command_context.hpp"
 #include "commands/frame/encoded_answer.hpp"
-#include "commands/frame/request_fields.hpp"
 #include "model/entry.hpp"
 
 namespace quorix::commands {
-
-// The answer of list_entries: every entry in vault order, each without its password.
-struct EntryListResponse {
-  std::vector<Entry> entries;
-
-  static auto schema() {
-    return json::record<EntryListResponse>("EntryListResponse", required("entries", &EntryListResponse::entries));
-  }
-};
 
 Result<EncodedAnswer> cmd_list_entries(CommandContext& context);  // an EntryListResponse
 Result<std::optional<Entry>> cmd_get_entry(CommandContext& context, Uuid id);

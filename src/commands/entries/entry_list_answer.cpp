@@ -3,7 +3,6 @@
 #include <tuple>
 #include <type_traits>
 
-#include "commands/entries/entry_commands.hpp"
 #include "model/record_codec.hpp"
 
 namespace quorix::commands {

@@ -5,9 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "commands/frame/request_fields.hpp"
 #include "model/entry.hpp"
 
 namespace quorix::commands {
+
+// The answer of list_entries: every entry in vault order, each without its password.
+struct EntryListResponse {
+  std::vector<Entry> entries;
+
+  static auto schema() {
+    return json::record<EntryListResponse>("EntryListResponse", required("entries", &EntryListResponse::entries));
+  }
+};
 
 // The compact JSON text of EntryListResponse for `entries`, written from the entries themselves: no copy of an
 // entry is made, and no password is ever written.
