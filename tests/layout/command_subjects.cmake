@@ -1,16 +1,16 @@
-# The command layer's folders keep their order: every folder of src/commands but the shared ones holds one subject,
-# and a subject builds on the shared folders and the layers below the command layer, never on another subject. The
-# shared folders use no subject, and no folder reaches up to the dispatcher or the command table; command_api.hpp,
-# which declares what a command answers, is the one file at the top that they may include.
+# The command layer's folders stay apart. Every folder of src/commands but the shared ones (frame/, attachment_store/)
+# holds one subject, which builds on the shared folders and the layers below the command layer, never on another
+# subject; the shared folders use no subject. No folder reaches up to the dispatcher or the command table:
+# command_api.hpp, which declares the answer a command gives, is the one file at the top they may include.
 #
 #   cmake -DCOMMANDS_DIR=<source>/src/commands -P command_subjects.cmake
 cmake_minimum_required(VERSION 3.25)
 set(shared_folders frame attachment_store)
 
-file(GLOB entries LIST_DIRECTORIES true RELATIVE ${COMMANDS_DIR} ${COMMANDS_DIR}/*)
+file(GLOB children LIST_DIRECTORIES true RELATIVE ${COMMANDS_DIR} ${COMMANDS_DIR}/*)
 set(subjects "")
 set(faults "")
-foreach(folder ${entries})
+foreach(folder ${children})
   if(NOT IS_DIRECTORY ${COMMANDS_DIR}/${folder})
     continue()
   endif()
