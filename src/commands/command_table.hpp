@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "commands/command_registry.hpp"
+#include "commands/frame/command_registry.hpp"
 
 namespace quorix::commands {
 

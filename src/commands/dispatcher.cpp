@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "commands/answer_encoding.hpp"
 #include "commands/command_api.hpp"
 #include "commands/command_table.hpp"
+#include "commands/frame/answer_encoding.hpp"
 
 namespace quorix::commands {
 namespace {

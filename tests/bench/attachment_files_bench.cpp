@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "commands/attachment_files.hpp"
-#include "commands/attachment_rekey.hpp"
-#include "commands/base64.hpp"
-#include "commands/totp_code.hpp"
+#include "commands/attachment_store/attachment_files.hpp"
+#include "commands/attachment_store/attachment_rekey.hpp"
+#include "commands/authenticator/totp_code.hpp"
 #include "crypto/random.hpp"
+#include "text/base64.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The attachment commands through the dispatcher, on an open vault with one entry.
-#include "commands/attachment_commands.hpp"
+#include "commands/attachments/attachment_commands.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -7,7 +7,7 @@
 
 #include <fstream>
 
-#include "commands/attachment_files.hpp"
+#include "commands/attachment_store/attachment_files.hpp"
 #include "fault_injection.hpp"
 #include "open_vault_test_support.hpp"
 

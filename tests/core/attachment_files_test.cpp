@@ -1,4 +1,4 @@
-#include "commands/attachment_files.hpp"
+#include "commands/attachment_store/attachment_files.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "commands/attachment_rekey.hpp"
+#include "commands/attachment_store/attachment_rekey.hpp"
 #include "crypto/atomic_file.hpp"
 #include "crypto/random.hpp"
 

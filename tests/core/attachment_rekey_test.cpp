@@ -1,4 +1,4 @@
-#include "commands/attachment_rekey.hpp"
+#include "commands/attachment_store/attachment_rekey.hpp"
 
 #include <gtest/gtest.h>
 

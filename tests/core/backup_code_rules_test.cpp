@@ -1,4 +1,4 @@
-#include "commands/backup_code_rules.hpp"
+#include "commands/backup_codes/backup_code_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
 #include <gtest/gtest.h>
 

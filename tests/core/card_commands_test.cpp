@@ -1,6 +1,6 @@
 // The card commands through the command driver: field checks and stored forms, masked numbers in the list, updates
 // that change nothing when a field is refused, and deleting into the trash.
-#include "commands/card_commands.hpp"
+#include "commands/cards/card_commands.hpp"
 
 #include <gtest/gtest.h>
 

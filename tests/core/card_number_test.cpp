@@ -1,4 +1,4 @@
-#include "commands/card_number.hpp"
+#include "commands/cards/card_number.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "commands/command_registry.hpp"
-#include "commands/request_fields.hpp"
+#include "commands/frame/command_registry.hpp"
+#include "commands/frame/request_fields.hpp"
 #include "trace/command_trace.hpp"
 #include "trace/logger.hpp"
 

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "commands/command_context.hpp"
+#include "commands/frame/command_context.hpp"
 #include "config/app_identity.hpp"
 #include "fault_injection.hpp"
 

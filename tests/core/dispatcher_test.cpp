@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "commands/command_registry.hpp"
 #include "commands/command_table.hpp"
+#include "commands/frame/command_registry.hpp"
 #include "dispatcher_test_support.hpp"
 
 namespace quorix::commands {

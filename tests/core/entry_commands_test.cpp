@@ -1,6 +1,6 @@
 // The login-entry commands through the command driver: answers and error texts, what reaches the vault file, the
 // history and its bound, the trash, attachment files, positions, and failed saves.
-#include "commands/entry_commands.hpp"
+#include "commands/entries/entry_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "commands/entry_rules.hpp"
+#include "commands/entries/entry_rules.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "commands/frame/item_name_rules.hpp"
 #include "core/check_outcome.hpp"
 
 namespace quorix::commands {

@@ -1,4 +1,4 @@
-#include "commands/export_import_commands.hpp"
+#include "commands/export_import/export_import_commands.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "commands/export_import_files.hpp"
-#include "commands/password_rules.hpp"
+#include "commands/export_import/export_import_files.hpp"
+#include "commands/vault/password_rules.hpp"
 #include "crypto/vault_store.hpp"
-#include "model/json_reader.hpp"
 #include "fault_injection.hpp"
+#include "model/json_reader.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {

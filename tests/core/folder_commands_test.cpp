@@ -1,8 +1,8 @@
 // The folder commands and the icon list through the command driver: names and their checks, positions and order,
 // deleting into the trash with the folder's items unfiled.
-#include "commands/folder_commands.hpp"
+#include "commands/entries/folder_commands.hpp"
 
-#include "commands/card_commands.hpp"
+#include "commands/cards/card_commands.hpp"
 
 #include <gtest/gtest.h>
 

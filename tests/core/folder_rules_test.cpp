@@ -1,4 +1,4 @@
-#include "commands/folder_rules.hpp"
+#include "commands/entries/folder_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/generator_commands.hpp"
+#include "commands/vault/generator_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "commands/password_generator.hpp"
+#include "commands/vault/password_generator.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {

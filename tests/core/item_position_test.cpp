@@ -1,4 +1,4 @@
-#include "commands/item_position.hpp"
+#include "commands/entries/item_position.hpp"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,11 +1,11 @@
-#include "commands/master_password_commands.hpp"
+#include "commands/vault/master_password_commands.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "commands/attachment_rekey.hpp"
-#include "commands/password_rules.hpp"
+#include "commands/attachment_store/attachment_rekey.hpp"
+#include "commands/vault/password_rules.hpp"
 #include "crypto/attachment_key.hpp"
 #include "crypto/random.hpp"
 #include "crypto/vault_store.hpp"

@@ -1,4 +1,4 @@
-#include "commands/note_commands.hpp"
+#include "commands/notes/note_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "commands/otpauth_link.hpp"
+#include "commands/authenticator/otpauth_link.hpp"
 
 #include <gtest/gtest.h>
 
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

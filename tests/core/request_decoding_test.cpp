@@ -4,12 +4,15 @@
 #include <limits>
 #include <string>
 
-#include "commands/argument_decoding.hpp"
-#include "commands/authenticator_requests.hpp"
-#include "commands/card_requests.hpp"
-#include "commands/entry_requests.hpp"
-#include "commands/note_requests.hpp"
-#include "commands/vault_requests.hpp"
+#include "commands/attachments/attachment_requests.hpp"
+#include "commands/authenticator/authenticator_requests.hpp"
+#include "commands/backup_codes/backup_code_requests.hpp"
+#include "commands/cards/card_requests.hpp"
+#include "commands/entries/entry_requests.hpp"
+#include "commands/export_import/export_import_requests.hpp"
+#include "commands/frame/argument_decoding.hpp"
+#include "commands/notes/note_requests.hpp"
+#include "commands/vault/vault_requests.hpp"
 
 namespace quorix::commands {
 namespace {

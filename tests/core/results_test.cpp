@@ -1,5 +1,5 @@
 // The answers' JSON: keys in declared order, every key written, absent values as null, compact.
-#include "commands/results.hpp"
+#include "commands/vault/vault_results.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/answer_encoding.hpp"
+#include "commands/authenticator/totp_commands.hpp"
+#include "commands/backup_codes/backup_code_commands.hpp"
+#include "commands/cards/card_commands.hpp"
+#include "commands/frame/answer_encoding.hpp"
 
 namespace quorix::commands {
 namespace {

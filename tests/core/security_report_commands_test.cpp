@@ -1,4 +1,4 @@
-#include "commands/security_report_commands.hpp"
+#include "commands/vault/security_report_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/settings_commands.hpp"
+#include "commands/vault/settings_commands.hpp"
 
 #include <gtest/gtest.h>
 

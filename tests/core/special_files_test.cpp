@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-#include "commands/attachment_rekey.hpp"
+#include "commands/attachment_store/attachment_rekey.hpp"
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
 #include "crypto/atomic_file.hpp"

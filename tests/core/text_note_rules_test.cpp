@@ -1,4 +1,4 @@
-#include "commands/text_note_rules.hpp"
+#include "commands/notes/text_note_rules.hpp"
 
 #include <gtest/gtest.h>
 

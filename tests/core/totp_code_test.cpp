@@ -1,4 +1,4 @@
-#include "commands/totp_code.hpp"
+#include "commands/authenticator/totp_code.hpp"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "commands/base32.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

@@ -1,10 +1,10 @@
-#include "commands/totp_commands.hpp"
+#include "commands/authenticator/totp_commands.hpp"
 
 #include <gtest/gtest.h>
 
-#include "commands/base32.hpp"
-#include "commands/totp_code.hpp"
+#include "commands/authenticator/totp_code.hpp"
 #include "open_vault_test_support.hpp"
+#include "text/base32.hpp"
 
 namespace quorix::commands {
 namespace {

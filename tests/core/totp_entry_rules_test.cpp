@@ -1,4 +1,4 @@
-#include "commands/totp_entry_rules.hpp"
+#include "commands/authenticator/totp_entry_rules.hpp"
 
 #include <gtest/gtest.h>
 

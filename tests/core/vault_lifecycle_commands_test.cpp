@@ -1,4 +1,4 @@
-#include "commands/vault_lifecycle_commands.hpp"
+#include "commands/vault/vault_lifecycle_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/command_registry.hpp"
+#include "commands/frame/command_registry.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {

@@ -1,4 +1,4 @@
-#include "commands/vault_rollback.hpp"
+#include "commands/frame/vault_rollback.hpp"
 
 #include <gtest/gtest.h>
 

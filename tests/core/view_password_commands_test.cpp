@@ -1,11 +1,11 @@
-#include "commands/view_password_commands.hpp"
+#include "commands/vault/view_password_commands.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 
-#include "commands/password_rules.hpp"
+#include "commands/vault/password_rules.hpp"
 #include "crypto/vault_store.hpp"
 #include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"

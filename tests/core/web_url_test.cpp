@@ -1,4 +1,4 @@
-#include "commands/web_url.hpp"
+#include "text/web_url.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "commands/base32.hpp"
-#include "commands/otpauth_link.hpp"
-#include "commands/web_url.hpp"
+#include "commands/authenticator/otpauth_link.hpp"
+#include "text/base32.hpp"
+#include "text/web_url.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quorix;
   using namespace quorix::commands;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)parse_web_url(text);

@@ -1,0 +1,81 @@
+#include "commands/attachment_store/attachment_files.hpp"
+
+#include <algorithm>
+#include <span>
+#include <system_error>
+
+#include "commands/attachment_store/attachment_rekey.hpp"
+#include "crypto/atomic_file.hpp"
+#include "crypto/bounded_file_read.hpp"
+#include "model/uuid.hpp"
+#include "text/utf8_text.hpp"
+
+namespace quorix::commands {
+
+std::string attachment_display_name(std::string_view path) {
+  // Components as the path rules give them: repeated and trailing separators and "." parts do not count.
+  std::string_view last;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") last = part;
+    start = end + 1;
+  }
+  if (last.empty() || last == ".." || !is_valid_utf8(last)) return "file";
+  return std::string(last);
+}
+
+Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
+  auto file = crypto::open_regular_file(path);
+  if (!file) return fail(std::move(file.error()));
+  // The file may change after it was opened: its size only sizes the buffer, and reading stops one byte past the
+  // limit.
+  crypto::SecretBytes bytes;
+  bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file->stated_size, kAttachmentMaxBytes)) + 1);
+  auto read = crypto::read_at_most(file->fd, kAttachmentMaxBytes + 1,
+                                   [&bytes](std::span<const std::uint8_t> piece) { bytes.append(piece); });
+  if (!read) return fail(std::move(read.error()));
+  if (bytes.size() > kAttachmentMaxBytes) return fail(AppError::serialization("File too large (max 25 MB)"));
+  if (bytes.empty()) return fail(AppError::serialization("File is empty"));
+  return bytes;
+}
+
+namespace {
+
+// The canonical text of an attachment id: what attachment file names are made of.
+bool is_id_text(std::string_view text) {
+  auto id = Uuid::parse(text);
+  return id && id->to_string() == text;
+}
+
+// `<id><extension>` for an attachment id.
+bool is_id_with(std::string_view name, std::string_view extension) {
+  return name.size() > extension.size() && name.ends_with(extension) &&
+         is_id_text(name.substr(0, name.size() - extension.size()));
+}
+
+bool is_interrupted_write(std::string_view name) {
+  if (is_id_with(name, ".tmp")) return true;  // the fixed temporary name of earlier versions
+  const auto target = crypto::replacement_temp_target(name);
+  return target && (is_id_with(*target, ".bin") || is_id_with(*target, ".new"));
+}
+
+}  // namespace
+
+Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
+                                   std::span<const std::uint8_t> sealed_file) {
+  return crypto::replace_file_atomically(attachment_file_path(dir, id_text), {sealed_file});
+}
+
+void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept {
+  std::error_code ignored;
+  std::filesystem::remove(attachment_file_path(dir, id_text), ignored);
+  std::filesystem::remove(attachment_pending_path(dir, id_text), ignored);
+}
+
+void remove_interrupted_attachment_writes(const std::filesystem::path& dir) noexcept {
+  crypto::remove_leftover_files(dir, is_interrupted_write);
+}
+
+}  // namespace quorix::commands

@@ -1,0 +1,148 @@
+#include "commands/attachment_store/attachment_rekey.hpp"
+
+#include <string>
+#include <system_error>
+
+#include "commands/attachment_store/attachment_files.hpp"
+#include "crypto/atomic_file.hpp"
+
+namespace quorix::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path sibling(const fs::path& dir, std::string_view id, std::string_view extension) {
+  std::string name(id);
+  name += extension;
+  return dir / name;
+}
+
+bool file_exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// One attachment file opened under `key`: `NotFound` when it is missing, `Serialization` with the system's text
+// when it cannot be read, `VaultCorrupted` when it is too short or does not open.
+Result<crypto::SecretBytes> open_attachment_file(const fs::path& path,
+                                                 std::span<const std::uint8_t, crypto::kKeySize> key) {
+  // A file longer than the largest attachment sealed could be is no attachment file; like any other file that
+  // cannot be read (a FIFO or a link put there included), it is reported without being waited on.
+  auto bytes = crypto::read_whole_file(path, kAttachmentMaxBytes + kAttachmentHeaderSize + crypto::kTagSize);
+  if (!bytes) {
+    if (!file_exists(path)) return fail(AppError::not_found());
+    return fail(std::move(bytes.error()));
+  }
+  if (bytes->size() < kAttachmentHeaderSize) return fail(AppError::vault_corrupted());
+  const std::span<const std::uint8_t> file(*bytes);
+  auto plain = crypto::decrypt_bytes(file.subspan(kAttachmentHeaderSize), key,
+                                     file.first<crypto::kNonceSize>());
+  if (!plain) return fail(AppError::vault_corrupted());
+  return plain;
+}
+
+// The reading rule: a `.new` that opens under the current key is the attachment (the vault was saved under the
+// new password before the renames were done), so it takes the `.bin`'s place; one that does not open was
+// staged for a change that never reached the vault file, so it goes.
+Result<crypto::SecretBytes> settle_and_open(const fs::path& dir, std::string_view id,
+                                            std::span<const std::uint8_t, crypto::kKeySize> key) {
+  const fs::path target = attachment_file_path(dir, id);
+  const fs::path pending = attachment_pending_path(dir, id);
+  if (file_exists(pending)) {
+    auto opened = open_attachment_file(pending, key);
+    std::error_code ec;
+    if (opened) {
+      // Should the rename fail, the next read settles it again; the contents are right either way.
+      fs::rename(pending, target, ec);
+      return opened;
+    }
+    // A `.new` that cannot even be read may still be the winner: leave it for a later read.
+    if (opened.error().kind == AppErrorKind::VaultCorrupted) fs::remove(pending, ec);
+  }
+  return open_attachment_file(target, key);
+}
+
+}  // namespace
+
+fs::path attachment_file_path(const fs::path& dir, std::string_view id) { return sibling(dir, id, ".bin"); }
+
+fs::path attachment_pending_path(const fs::path& dir, std::string_view id) { return sibling(dir, id, ".new"); }
+
+Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> plaintext,
+                                                  std::span<const std::uint8_t, crypto::kKeySize> key) {
+  const crypto::Nonce nonce = crypto::random_nonce();
+  auto sealed = crypto::encrypt_bytes(plaintext, key, nonce);
+  if (!sealed) return fail(std::move(sealed.error()));
+  std::vector<std::uint8_t> file;
+  file.reserve(nonce.size() + sealed->size());
+  file.insert(file.end(), nonce.begin(), nonce.end());
+  file.insert(file.end(), sealed->begin(), sealed->end());
+  return file;
+}
+
+Result<crypto::SecretBytes> read_attachment(const fs::path& dir, std::string_view id,
+                                            std::span<const std::uint8_t, crypto::kKeySize> key) {
+  auto opened = settle_and_open(dir, id, key);
+  // The reader is told only that the attachment is not there, not why the system refused it.
+  if (!opened && opened.error().kind == AppErrorKind::Serialization) return fail(AppError::not_found());
+  return opened;
+}
+
+StagedAttachmentRekey::StagedAttachmentRekey(StagedAttachmentRekey&& other) noexcept
+    : pending_(std::move(other.pending_)) {
+  other.pending_.clear();
+}
+
+StagedAttachmentRekey& StagedAttachmentRekey::operator=(StagedAttachmentRekey&& other) noexcept {
+  if (this != &other) {
+    discard();
+    pending_ = std::move(other.pending_);
+    other.pending_.clear();
+  }
+  return *this;
+}
+
+StagedAttachmentRekey::~StagedAttachmentRekey() { discard(); }
+
+void StagedAttachmentRekey::commit() noexcept {
+  for (const auto& p : pending_) {
+    std::error_code ec;
+    fs::rename(p.pending, p.target, ec);
+  }
+  pending_.clear();
+}
+
+void StagedAttachmentRekey::discard() noexcept {
+  for (const auto& p : pending_) {
+    std::error_code ec;
+    fs::remove(p.pending, ec);
+  }
+  pending_.clear();
+}
+
+Result<StagedAttachmentRekey> stage_attachment_rekey(const fs::path& dir, const std::vector<std::string>& ids,
+                                                     std::span<const std::uint8_t, crypto::kKeySize> old_key,
+                                                     std::span<const std::uint8_t, crypto::kKeySize> new_key) {
+  StagedAttachmentRekey staged;  // removes its `.new` files on every early return
+  for (const std::string& id : ids) {
+    auto plain = settle_and_open(dir, id, old_key);
+    if (!plain) {
+      const AppErrorKind kind = plain.error().kind;
+      if (kind == AppErrorKind::NotFound || kind == AppErrorKind::VaultCorrupted) continue;
+      return fail(std::move(plain.error()));
+    }
+    auto sealed = seal_attachment(plain->span(), new_key);
+    if (!sealed) return fail(std::move(sealed.error()));
+    const fs::path pending = attachment_pending_path(dir, id);
+    // Recorded before the write, so that a `.new` left by a write that failed after its rename is removed too.
+    staged.pending_.push_back({pending, attachment_file_path(dir, id)});
+    // Written whole and flushed under a temporary name, then renamed: a `.new` is never a partial file, and a
+    // failed write takes its temporary file away again.
+    if (auto written = crypto::replace_file_atomically(pending, {std::span<const std::uint8_t>(*sealed)}); !written) {
+      return fail(std::move(written.error()));
+    }
+  }
+  return staged;
+}
+
+}  // namespace quorix::commands

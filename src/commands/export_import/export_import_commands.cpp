@@ -1,0 +1,35 @@
+#include "commands/export_import/export_import_commands.hpp"
+
+#include "commands/export_import/entry_import.hpp"
+#include "commands/export_import/export_import_files.hpp"
+#include "commands/export_import/export_redaction.hpp"
+#include "trace/command_trace.hpp"
+
+namespace quorix::commands {
+
+Result<std::string> cmd_export_vault(CommandContext& context, std::optional<ExportVaultRequest> request) {
+  trace::trace_command("export_vault", "export vault");
+  // Passwords are left out unless the caller says, in so many words, to keep them.
+  const bool redact = !(request && request->redact_passwords == false);
+  return context.read_vault([&](const crypto::Session& session) -> Result<std::string> {
+    return encode_vault_pretty(vault_for_export(session.vault, redact));
+  });
+}
+
+Result<void> cmd_write_export_file(CommandContext&, std::string path, std::string contents) {
+  return write_export_text(path, contents);
+}
+
+Result<std::string> cmd_read_import_file(CommandContext&, std::string path) { return read_import_text(path); }
+
+Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string data) {
+  trace::trace_command("import_vault", "import vault");
+  // Malformed text is reported before the lock, so also while the vault is locked.
+  auto document = parse_import_document(data);
+  if (!document) return fail(std::move(document.error()));
+  return context.change_vault([&](crypto::Session& session) -> Result<std::uint64_t> {
+    return append_imported_entries(session.vault, *document);
+  });
+}
+
+}  // namespace quorix::commands

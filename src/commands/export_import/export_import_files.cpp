@@ -1,0 +1,71 @@
+#include "commands/export_import/export_import_files.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <span>
+
+#include "crypto/atomic_file.hpp"
+#include "crypto/bounded_file_read.hpp"
+#include "crypto/storage_location.hpp"
+#include "text/utf8_text.hpp"
+
+namespace quorix::commands {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether `folder` is the data folder or lies inside it (whether or not it exists). Folders are told by device
+// and inode, so no spelling of the path (links, "..", a bind mount of the same folder) slips past.
+Result<bool> is_in_data_folder(const fs::path& folder) {
+  auto data_dir = crypto::locate_data_dir();
+  if (!data_dir) return false;  // no data folder can be named, so there is none to protect
+  struct stat data {};
+  if (::stat(data_dir->c_str(), &data) != 0) return false;  // not there (yet): nothing in it to replace
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  if (ec) return fail(crypto::map_io_error(ec));
+  fs::path at = fs::weakly_canonical(absolute, ec);
+  if (ec) return fail(crypto::map_io_error(ec));
+  for (;;) {
+    // A folder that does not exist (yet) is not the data folder; one of its parents may be.
+    struct stat info {};
+    if (::stat(at.c_str(), &info) == 0 && info.st_dev == data.st_dev && info.st_ino == data.st_ino) return true;
+    if (!at.has_relative_path()) return false;  // the root: no folder above
+    at = at.parent_path();
+  }
+}
+
+}  // namespace
+
+Result<void> write_export_text(const std::string& path, std::string_view contents) {
+  const fs::path target(path);
+  if (path.empty()) return fail(crypto::os_error(ENOENT));
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  auto inside = is_in_data_folder(folder);
+  if (!inside) return fail(std::move(inside.error()));
+  if (*inside) return fail(AppError::serialization("Cannot export into the vault's own folder"));
+  // A new file or a regular file; a FIFO, device, folder or link there is refused before anything is opened.
+  if (auto kind = crypto::check_replaceable_file(target); !kind) return fail(std::move(kind.error()));
+  return crypto::replace_file_atomically(
+      target, {std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size())});
+}
+
+Result<std::string> read_import_text(const std::string& path) {
+  auto file = crypto::open_regular_file(path);
+  if (!file) return fail(std::move(file.error()));
+  if (file->stated_size > kImportFileMaxBytes) return fail(AppError::serialization("file too large to import"));
+  std::string text;
+  text.reserve(static_cast<std::size_t>(file->stated_size));
+  // The file may grow after the size check; one byte beyond the limit is enough to refuse it.
+  auto read = crypto::read_at_most(file->fd, kImportFileMaxBytes + 1, [&text](std::span<const std::uint8_t> piece) {
+    text.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+  });
+  if (!read) return fail(std::move(read.error()));
+  if (text.size() > kImportFileMaxBytes) return fail(AppError::serialization("file too large to import"));
+  if (!is_valid_utf8(text)) return fail(AppError::serialization("stream did not contain valid UTF-8"));
+  return text;
+}
+
+}  // namespace quorix::commands

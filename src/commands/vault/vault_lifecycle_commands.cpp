@@ -1,0 +1,151 @@
+#include "commands/vault/vault_lifecycle_commands.hpp"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "commands/attachment_store/attachment_files.hpp"
+#include "commands/vault/password_rules.hpp"
+#include "crypto/data_folder_lock.hpp"
+#include "crypto/random.hpp"
+#include "crypto/storage_location.hpp"
+#include "crypto/vault_store.hpp"
+#include "trace/command_trace.hpp"
+
+namespace quorix::commands {
+namespace {
+
+// The settings of a new vault (the decoding defaults of an old file's settings are another matter).
+VaultSettings new_vault_settings() {
+  VaultSettings settings;
+  settings.lock_timeout_secs = 300;
+  settings.clipboard_clear_secs = 30;
+  settings.theme = "dark";
+  settings.density = "comfortable";
+  settings.lock_on_minimize = false;
+  settings.lock_on_blur = false;
+  settings.reveal_timeout_secs = 5;
+  settings.secure_mode = false;
+  settings.remember_view_password_session = false;
+  settings.hide_backup_codes = false;
+  settings.reduced_motion = false;
+  settings.blur_on_focus_loss = true;
+  settings.blur_strength_px = 12;
+  settings.blur_when_minimized = true;
+  const auto salt = crypto::random_array<crypto::kSaltSize>();
+  settings.attachment_salt.emplace(salt.begin(), salt.end());
+  return settings;
+}
+
+// Creation looks for a vault file and then writes one, outside the session lock. Two creations at once must not
+// both find none: one of them creates, the other then finds the vault and is refused.
+std::mutex& creation_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Claims the data folder of `vault_path` for a session of this process ("Vault is open in another process" when
+// another process holds it). When this claim took the lock, no write of this process is under way in the folder
+// and every other process is kept out, so what interrupted writes left behind is cleared away first.
+Result<crypto::DataFolderClaim> claim_for_session(const std::filesystem::path& vault_path) {
+  auto claim = crypto::claim_data_folder(vault_path.parent_path());
+  if (!claim) return claim;
+  if (claim->took_lock()) {
+    crypto::remove_interrupted_saves(vault_path);
+    remove_interrupted_attachment_writes(vault_path.parent_path() / crypto::kAttachmentsDirName);
+  }
+  return claim;
+}
+
+// Puts a new session in place of whatever was open. Should the holder be poisoned, the new session is wiped at
+// once: its vault is on disk (or was read from it), but no command could reach it.
+Result<OkResponse> install_session(CommandContext& context, crypto::Session session) {
+  auto guard = context.lock_session();
+  if (!guard) {
+    crypto::drop_session(session);
+    return fail(std::move(guard.error()));
+  }
+  guard->replace(std::move(session));
+  return OkResponse{.ok = true};
+}
+
+}  // namespace
+
+Result<bool> cmd_vault_exists(CommandContext&) {
+  auto path = crypto::resolve_vault_path();
+  if (!path) return fail(std::move(path.error()));
+  struct stat info {};
+  if (::stat(path->c_str(), &info) != 0) return false;  // nothing there, or nothing we can look at
+  return info.st_size != 0;
+}
+
+Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest request) {
+  const WipeOnExit wipe_request(request.password);
+  if (request.password.size() < kMasterPasswordMinBytes) {
+    return fail(AppError::serialization("Password must be at least 8 characters"));
+  }
+  if (request.password.size() > kMasterPasswordMaxBytes) return fail(AppError::serialization("Password too long"));
+  auto path = crypto::resolve_vault_path();
+  if (!path) return fail(std::move(path.error()));
+  // Held from here on by the new session; given up again if the creation fails.
+  auto claim = claim_for_session(*path);
+  if (!claim) return fail(std::move(claim.error()));
+
+  const std::lock_guard creating(creation_mutex());
+  // A file too short to be a vault does not stop creation: it is replaced.
+  if (crypto::vault_file_present(*path)) {
+    return fail(AppError::not_implemented("Vault already exists. Use Unlock instead."));
+  }
+  crypto::Session session;  // every list empty
+  session.vault.settings = new_vault_settings();
+  session.master_password = crypto::SecretBytes(password_bytes(request.password));
+  session.kdf_level = crypto::kNewVaultKdfLevel;
+  session.data_folder = std::move(*claim);
+  if (auto saved = crypto::save_vault(*path, session.vault, session.master_password.span(), session.kdf_level);
+      !saved) {
+    crypto::drop_session(session);
+    return fail(std::move(saved.error()));
+  }
+  return install_session(context, std::move(session));
+}
+
+Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
+  const WipeOnExit wipe_request(request.password);
+  trace::trace_command("unlock", "unlock requested");
+  auto path = crypto::resolve_vault_path();
+  if (!path) return fail(std::move(path.error()));
+  // Before the file is even looked at: while another process has the vault open, its saves may be under way.
+  auto claim = claim_for_session(*path);
+  if (!claim) return fail(std::move(claim.error()));
+  // The entry itself, not what a link there points to: load_vault refuses anything but a regular file.
+  struct stat info {};
+  if (::lstat(path->c_str(), &info) != 0) {
+    return fail(AppError::not_implemented("No vault found. Create one first."));
+  }
+  // No rule on the password here: whatever was given is tried.
+  auto loaded = crypto::load_vault(*path, password_bytes(request.password));
+  if (!loaded) return fail(std::move(loaded.error()));
+  crypto::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
+                          loaded->kdf_level, std::move(*claim)};
+  return install_session(context, std::move(session));
+}
+
+Result<void> cmd_lock(CommandContext& context) {
+  trace::trace_command("lock", "lock requested");
+  auto guard = context.lock_session();
+  if (!guard) {
+    // A poisoned holder is answered as such, but the password still leaves memory.
+    context.environment().sessions.drop_even_if_poisoned();
+    return fail(std::move(guard.error()));
+  }
+  guard->take();
+  return {};
+}
+
+Result<bool> cmd_is_unlocked(CommandContext& context) {
+  auto guard = context.lock_session();
+  if (!guard) return fail(std::move(guard.error()));
+  return guard->has_session();
+}
+
+}  // namespace quorix::commands
