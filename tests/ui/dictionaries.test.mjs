@@ -85,3 +85,27 @@ describe('the dictionaries', () => {
     for (const code of ALL_LANGUAGE_CODES) assert.match(source, new RegExp(`import ${code} from '../../i18n/${code}.json'`));
   });
 });
+
+// Which keys the page's markup binds, through which attribute; each must name an English text.
+function markup_bindings() {
+  const html = fs.readFileSync(path.join(root, 'ui/index.html'), 'utf8');
+  const bindings = [];
+  for (const match of html.matchAll(/\s(data-i18n(?:-[a-z-]+)?)="([^"]*)"/g)) {
+    if (match[1] === 'data-i18n-en') continue;
+    bindings.push({ attribute: match[1], key: match[2] });
+  }
+  return bindings;
+}
+
+describe('the markup', () => {
+  test('binds only keys that English has, through the attributes the page knows', () => {
+    const bindings = markup_bindings();
+    assert.ok(bindings.length > 100, `${bindings.length} bindings`);
+    const known = new Set(['data-i18n', 'data-i18n-placeholder', 'data-i18n-title', 'data-i18n-aria-label',
+      'data-i18n-option', 'data-i18n-data-label']);
+    for (const { attribute, key } of bindings) {
+      assert.ok(known.has(attribute), `${attribute}="${key}"`);
+      assert.ok(key in english, `${attribute}="${key}" names no English text`);
+    }
+  });
+});

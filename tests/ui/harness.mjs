@@ -260,9 +260,10 @@ function install_host_double() {
 
 // A fresh context (fresh storage) and page, wired to the core when one is given.
 // Answers { page, invocations, problems } where problems collects console errors, page
-// errors and policy violations, which every test expects to stay empty.
-export async function open_page(browser, server, { core = null, locale = 'en-US', storage = {}, clock = false } = {}) {
-  const context = await browser.newContext({ locale });
+// errors and policy violations, which every test expects to stay empty. timezone names the
+// page's time zone (an IANA name such as 'Europe/Berlin'); without it the machine's applies.
+export async function open_page(browser, server, { core = null, locale = 'en-US', storage = {}, clock = false, timezone = null } = {}) {
+  const context = await browser.newContext({ locale, ...(timezone ? { timezoneId: timezone } : {}) });
   const invocations = [];
   const problems = [];
   await context.exposeFunction('__quorixTestInvoke', async (cmd, args_json) => {

@@ -253,7 +253,7 @@ describe('collapsing', () => {
       assert.deepEqual(await look(), collapsed);
       // Expanded, the toggle's words follow the language again.
       await page.click('#sidebar-toggle');
-      assert.deepEqual(await look(), { collapsed: false, title: 'Collapse sidebar', label: 'Collapse sidebar', stored: 'false' });
+      assert.deepEqual(await look(), { collapsed: false, title: 'Seitenleiste einklappen', label: 'Seitenleiste einklappen', stored: 'false' });
       assert.deepEqual(await page.evaluate(() => ['data-i18n-title', 'data-i18n-aria-label']
         .map((a) => document.getElementById('sidebar-toggle').getAttribute(a))), ['vault.collapseSidebar', 'vault.collapseSidebar']);
     });

@@ -34,6 +34,9 @@ import { wire_attachment_downloads } from './items/attachment_download.js';
 import { wire_attachment_viewer } from './items/attachment_viewer.js';
 import { wire_reveal_prompt } from './dialogs/reveal_prompt.js';
 import { wire_view_password_dialog } from './dialogs/view_password_dialog.js';
+import { wire_totp_dialog } from './items/totp_dialog.js';
+import { wire_backup_codes_dialog } from './items/backup_codes_dialog.js';
+import { wire_card_editor } from './items/card_editor.js';
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {
@@ -74,6 +77,9 @@ wire_attachment_viewer();
 wire_attachment_downloads();
 wire_view_password_dialog();
 wire_reveal_prompt();
+wire_totp_dialog();
+wire_backup_codes_dialog();
+wire_card_editor();
 wire_language_setting(by_id('setting-locale'));
 wire_appearance_preview();
 wire_search();

@@ -24,7 +24,7 @@ import { open_import_dialog } from './import.js';
 import { format_relative_time } from './relative_time.js';
 import { open_security_dialog } from './security.js';
 import {
-  apply_settings_form, bind_settings_toggle, fill_settings_form, preview_appearance, read_settings_form, SWITCHES,
+  apply_settings_form, bind_settings_toggle, fill_settings_form, read_settings_form, SWITCHES,
 } from './settings_form.js';
 import { open_view_password_dialog } from './view_password_dialog.js';
 
@@ -144,7 +144,6 @@ export function wire_settings_dialog() {
   by_id('settings-btn')?.addEventListener('click', () => { open_settings(); });
   by_id('settings-close')?.addEventListener('click', close_after_done);
   for (const { id } of SWITCHES) bind_settings_toggle(id);
-  for (const id of ['setting-theme', 'setting-density']) by_id(id)?.addEventListener('change', preview_appearance);
   keep_open_lists_in_view();
   leads_on('security-info-btn', open_security_dialog);
   leads_on('change-password-btn', open_change_password_dialog);

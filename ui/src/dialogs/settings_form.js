@@ -3,9 +3,10 @@
 // when they load, apply and save.
 import { apply_appearance, apply_reduced_motion } from '../frame/appearance.js';
 import { by_id } from '../frame/dom.js';
-import { apply_translations, current_locale, translate } from '../frame/i18n.js';
+import { apply_translations, current_locale } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
+import { show_password_to_reveal_label } from '../frame/language_setting.js';
 
 // The core holds each time to these bounds when it stores it. The form holds to the same ones
 // before sending, so one number out of range never costs the other changes (the core refuses a
@@ -72,14 +73,6 @@ function whole_seconds_text(value, fallback) {
   return String(typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 }
 
-export function show_password_to_reveal_label() {
-  const label = by_id('password-to-view-label');
-  if (label) {
-    label.textContent = translate(
-      state.has_view_password ? 'settings.change_password_to_reveal' : 'settings.set_password_to_reveal',
-    );
-  }
-}
 
 // Fills the form from a get_settings answer. The page's look is left alone: a theme picked but
 // not saved stays shown until the settings are next applied.
@@ -133,11 +126,4 @@ export function apply_settings_form(request) {
   }
   apply_appearance(request.theme, request.density);
   apply_reduced_motion(request.reduced_motion);
-}
-
-// The live preview while the dialog is open: the two selects as they stand, nothing saved.
-export function preview_appearance() {
-  const theme = by_id('setting-theme')?.value;
-  const density = by_id('setting-density')?.value;
-  if (theme && density) apply_appearance(theme, density);
 }

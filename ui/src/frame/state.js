@@ -86,6 +86,13 @@ export const state = {
   viewer_blob_url: null,
   // selects
   custom_select_listener_added: false,
+  // authenticator, backup-code and card views
+  shown_backup_codes: null, // the backup-code entry drawn in the detail panel, masked again on lock
+  shown_card_view: null, // the card drawing, whose revealed fields are masked again on lock
+  card_editor_opening: 0, // counts editor openings: a late get_card answer fills only its own
+  card_editor_loaded: null, // the card the editor was filled from: an emptied field clears only what it held
+  flipping_item_favorite: false, // busy flag of the 2FA, backup-code and card stars
+  copying_totp_code: false, // busy flag of Copy code
   // native file dialogs of the program currently open
   native_dialogs_open: 0,
   // login detail view and entry editor

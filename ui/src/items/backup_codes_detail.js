@@ -1,9 +1,154 @@
-// The backup-code list's detail view. (First version: the name only.)
+// The backup-code list's detail: the codes (masked while the vault's setting hides them and
+// this list was not revealed), show or hide the used ones, reveal, copy one or all, mark one
+// as used, the star and the move to the trash.
+import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
-import { clear_detail_state, detail_panel } from '../vault/detail_panel.js';
+import { state } from '../frame/state.js';
+import { copy_to_clipboard } from '../shared/clipboard.js';
+import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
+import { require_reveal_password } from '../shared/reveal_gate.js';
+import { detail_panel } from '../vault/detail_panel.js';
+import { reload_backup_code_entries } from '../vault/reloads.js';
+import { coerce_backup_codes, unused_codes_text } from './backup_code_list.js';
+import { delete_row, detail_shows, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
+import { flip_favorite } from './detail_favorite.js';
+import { move_to_trash } from './detail_trash.js';
+import { reload_after_change, show_reload_failure } from './item_saves.js';
 
-export function render_backup_codes_detail(list) {
-  const panel = detail_panel();
-  clear_detail_state(panel);
-  panel.replaceChildren(el('div', { class: 'detail-view', 'data-backupcode-id': list.id }, el('h2', {}, list.name || 'Untitled')));
+const KIND = 'backupCodes';
+const SHOW_USED = 'data-show-used-backup-codes';
+const MASKED_CODE = '••••••••';
+
+function redraw(entry) {
+  if (detail_shows(KIND, entry.id)) render_backup_codes_detail(entry);
+}
+
+// A list revealed behind the password to reveal is masked again when the vault locks.
+forget_on_lock(() => {
+  const revealed = state.revealed_backup_codes_id;
+  state.revealed_backup_codes_id = null;
+  const entry = state.shown_backup_codes;
+  if (revealed !== null && entry) redraw(entry);
+});
+forget_on_erase(() => { state.shown_backup_codes = null; });
+
+function count_text(codes) {
+  const used = codes.filter((c) => c.used).length;
+  const count = `${codes.length} ${codes.length === 1 ? 'code' : 'codes'}`;
+  return used > 0 ? `${count} (${used} used)` : count;
+}
+
+// The one code at index i (in the full list) becomes used at once; the core's refusal puts it
+// back, written to the console only.
+export async function mark_backup_code_used(entry, index) {
+  const current = coerce_backup_codes(entry.codes)[index];
+  if (!current || current.used) return;
+  const kept = entry.codes[index];
+  entry.codes[index] = { code: current.code, used: true };
+  redraw(entry);
+  try {
+    await core.mark_backup_code_used(entry.id, index);
+  } catch (e) {
+    console.warn('Failed to mark backup code as used:', core.failure_text_whole(e));
+    entry.codes[index] = kept;
+    redraw(entry);
+    return;
+  }
+  if (state.section !== KIND) return;
+  const failure = await reload_after_change(reload_backup_code_entries);
+  if (failure !== null) show_reload_failure('Marked as used', failure);
+}
+
+export function trash_backup_code_entry(id) {
+  return move_to_trash({
+    kind: KIND, id, message: 'Move this backup code set to trash?', send: core.delete_backup_code_entry,
+    reload: reload_backup_code_entries,
+  });
+}
+
+function code_row(code, index, number) {
+  return el('div', { class: `backup-code-row${code.used ? ' used' : ''}`, 'data-idx': index },
+    el('span', { class: 'backup-code-num' }, String(number)),
+    el('span', { class: 'backup-code-value' }, code.code),
+    icon_button({ class: 'btn-icon copy-backup-code-btn', title: 'Copy', 'data-idx': index }, 'copy'),
+    code.used ? null : icon_button({ class: 'btn-icon mark-used-btn', title: 'Mark as used', 'data-idx': index }, 'check'));
+}
+
+function masked_row(number) {
+  return el('div', { class: 'backup-code-row masked' },
+    el('span', { class: 'backup-code-num' }, String(number)),
+    el('span', { class: 'backup-code-value' }, MASKED_CODE));
+}
+
+function reveal_button(revealed) {
+  return revealed
+    ? icon_button({ id: 'backup-codes-hide-btn', class: 'btn btn-icon-only', title: 'Hide codes' }, 'eyeOff')
+    : icon_button({ id: 'backup-codes-reveal-btn', class: 'btn btn-icon-only', title: 'Reveal codes' }, 'eye');
+}
+
+export function render_backup_codes_detail(entry) {
+  state.shown_backup_codes = entry;
+  const codes = coerce_backup_codes(entry.codes);
+  const show_used = detail_panel().getAttribute(SHOW_USED) !== 'false';
+  const masked = state.hide_backup_codes && state.revealed_backup_codes_id !== entry.id;
+  const shown = codes.map((code, index) => ({ code, index })).filter(({ code }) => show_used || !code.used);
+
+  const star = star_button('backupcode-favorite-btn', entry.favorite === true);
+  const toggle = el('input', { type: 'checkbox', id: 'backup-show-used-toggle', checked: show_used });
+  const can_reveal = state.hide_backup_codes && codes.length > 0;
+  const reveal = can_reveal ? reveal_button(!masked) : null;
+  const copy_all = masked ? null : icon_button({ id: 'backup-copy-all-btn', class: 'btn' }, 'copy', 'Copy all');
+  const list = el('div', { id: 'backup-codes-list', class: 'backup-codes-list' },
+    shown.map(({ code, index }, n) => (masked ? masked_row(n + 1) : code_row(code, index, n + 1))));
+  const actions = delete_row('delete-backupcode-btn');
+  const root = el('div', { class: 'backup-detail' },
+    el('div', { id: 'detail-backup-header', class: 'detail-item-header detail-backup-header' },
+      el('div', { class: 'detail-item-title' },
+        el('h2', {}, entry.name || 'Untitled'),
+        el('div', { id: 'detail-backup-meta', class: 'detail-backup-meta' },
+          entry.issuer ? el('span', { class: 'totp-issuer' }, entry.issuer) : null,
+          el('span', { id: 'backup-count-badge', class: 'backup-count-badge' }, count_text(codes)))),
+      star),
+    el('div', { id: 'backup-code-actions', class: 'backup-code-actions' },
+      el('label', { id: 'backup-toggle-used', class: 'backup-toggle-used' }, toggle, 'Show used codes'),
+      reveal, copy_all),
+    list,
+    actions);
+
+  toggle.addEventListener('change', () => {
+    detail_panel().setAttribute(SHOW_USED, toggle.checked ? 'true' : 'false');
+    redraw(entry);
+  });
+  reveal?.addEventListener('click', () => {
+    if (!masked) {
+      state.revealed_backup_codes_id = null;
+      redraw(entry);
+      return;
+    }
+    const epoch = lock_epoch();
+    require_reveal_password(() => {
+      if (epoch !== lock_epoch()) return;
+      state.revealed_backup_codes_id = entry.id;
+      redraw(entry);
+    });
+  });
+  copy_all?.addEventListener('click', () => {
+    const text = unused_codes_text(entry.codes);
+    if (text !== '') copy_to_clipboard(text);
+  });
+  list.addEventListener('click', (event) => {
+    const button = event.target.closest?.('button[data-idx]');
+    if (!button) return;
+    const index = Number(button.getAttribute('data-idx'));
+    if (button.classList.contains('copy-backup-code-btn')) copy_to_clipboard(codes[index]?.code ?? '');
+    else if (button.classList.contains('mark-used-btn')) mark_backup_code_used(entry, index);
+  });
+  star.addEventListener('click', () => flip_favorite({
+    records: [entry, ...state.backup_code_entries.filter((r) => r.id === entry.id && r !== entry)],
+    send: (favorite) => core.update_backup_code_entry({ id: entry.id, favorite }),
+    redraw: () => redraw(entry),
+  }));
+  actions.querySelector('#delete-backupcode-btn').addEventListener('click', () => trash_backup_code_entry(entry.id));
+
+  draw_in_panel(KIND, entry.id, entry.id, root);
 }

@@ -1,16 +1,79 @@
-// The authenticator entry's detail view. (First version: the name only.)
+// The authenticator entry's detail: its live code with the time left, Copy code, the star and
+// the move to the trash. The secret never reaches the page; the detail is drawn from the list's
+// own record.
+import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
+import { run_busy } from '../shared/busy_button.js';
+import { copy_to_clipboard } from '../shared/clipboard.js';
 import { state } from '../frame/state.js';
-import { clear_detail_state, detail_panel } from '../vault/detail_panel.js';
+import { show_toast } from '../frame/toast.js';
+import { reload_totp_entries } from '../vault/reloads.js';
+import { detail_shows, delete_row, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
+import { flip_favorite } from './detail_favorite.js';
+import { move_to_trash } from './detail_trash.js';
+import { start_totp_poll, stop_totp_poll } from './totp_poll.js';
 
-// Ends a running code poll (leaving the 2FA section, or entering it afresh).
-export function stop_totp_poll() {
-  if (state.totp_poll !== null) clearInterval(state.totp_poll);
-  state.totp_poll = null;
+// The sidebar stops the poll through here too.
+
+const KIND = 'totp';
+const NO_CODE = '—— ——';
+
+// The code of this moment, not the one on screen, without its grouping blank.
+function copy_current_code(id, button) {
+  return run_busy('copying_totp_code', button, null, async () => {
+    let answer;
+    try {
+      answer = await core.get_totp_code(id);
+    } catch {
+      show_toast('Failed to copy', 'error');
+      return;
+    }
+    await copy_to_clipboard(String(answer?.code ?? ''));
+  });
+}
+
+// record: the entry as drawn, so a refused move can draw it again with a running code.
+export function trash_totp_entry(id, record = state.totp_entries.find((r) => r.id === id)) {
+  return move_to_trash({
+    kind: KIND, id, message: 'Move this 2FA code to trash?', send: core.delete_totp_entry, reload: reload_totp_entries,
+    before_delete: stop_totp_poll,
+    // the code refreshes again rather than standing still beside an entry that stays
+    on_refused: () => { if (record && detail_shows(KIND, id)) render_totp_detail(record); },
+  });
 }
 
 export function render_totp_detail(entry) {
-  const panel = detail_panel();
-  clear_detail_state(panel);
-  panel.replaceChildren(el('div', { class: 'detail-view', 'data-totp-id': entry.id }, el('h2', {}, entry.name || 'Untitled')));
+  stop_totp_poll();
+  const code = el('div', { class: 'totp-code-value' }, NO_CODE);
+  const fill = el('div', { class: 'totp-progress-fill' });
+  const bar = el('div', {
+    class: 'totp-progress', role: 'progressbar', 'aria-valuemin': '0', 'aria-valuemax': '30', 'aria-valuenow': '30',
+    title: 'Time until code refreshes',
+  }, fill);
+  const seconds = el('b', { class: 'totp-ttl-val' }, '30s');
+  const star = star_button('totp-favorite-btn', entry.favorite === true);
+  const copy = icon_button({ id: 'totp-copy-btn', class: 'btn btn-primary totp-copy-btn' }, 'copy', 'Copy code');
+  const actions = delete_row('delete-totp-btn');
+  const root = el('div', { class: 'totp-detail' },
+    el('div', { id: 'detail-totp-header', class: 'detail-item-header detail-totp-header' },
+      el('div', { class: 'detail-item-title' },
+        el('h2', {}, entry.name || 'Untitled'),
+        entry.issuer ? el('div', { class: 'totp-issuer' }, entry.issuer) : null),
+      star),
+    el('div', { id: 'totp-code-card', class: 'totp-code-card' },
+      el('div', { class: 'totp-code-label' }, 'Current code'), code, copy),
+    el('div', { id: 'totp-timer', class: 'totp-timer' },
+      bar, el('div', { class: 'totp-ttl' }, 'Next code in ', seconds)),
+    actions);
+
+  star.addEventListener('click', () => flip_favorite({
+    records: [entry],
+    send: (favorite) => core.update_totp_entry({ id: entry.id, favorite }),
+    redraw: () => { if (detail_shows(KIND, entry.id)) render_totp_detail(entry); },
+  }));
+  copy.addEventListener('click', () => copy_current_code(entry.id, copy));
+  actions.querySelector('#delete-totp-btn').addEventListener('click', () => trash_totp_entry(entry.id, entry));
+
+  draw_in_panel(KIND, entry.id, '', root);
+  start_totp_poll(entry.id, { root, code, seconds, fill, bar });
 }

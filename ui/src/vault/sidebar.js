@@ -2,10 +2,11 @@
 // the collapsed state. Which list shows follows from FrontEndState's section and folder filter;
 // a click changes those and hands the drawing to render_section.
 import { by_id, el } from '../frame/dom.js';
+import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { read_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
-import { stop_totp_poll } from '../items/totp_detail.js';
+import { stop_totp_poll } from '../items/totp_poll.js';
 import { open_add_section_dialog } from './folder_dialogs.js';
 import { wire_folder_drag } from './folder_drag.js';
 import { render_entry_list } from './lists.js';
@@ -14,7 +15,7 @@ import { render_section } from './render_section.js';
 // The toggle's words are fixed English once start-up has set the state. While expanded the
 // markup's localisation keys stay on it, so a language change puts the localised words back;
 // while collapsed they are taken off, so "Expand sidebar" survives a language change.
-const TOGGLE_LABELS = { collapsed: 'Expand sidebar', expanded: 'Collapse sidebar' };
+const EXPAND_LABEL = 'Expand sidebar';
 const TOGGLE_I18N = ['data-i18n-title', 'data-i18n-aria-label'];
 
 export function set_active_sidebar_item(item) {
@@ -88,7 +89,8 @@ function show_collapsed(collapsed) {
   by_id('sidebar')?.classList.toggle('sidebar--collapsed', collapsed);
   const toggle = by_id('sidebar-toggle');
   if (!toggle) return;
-  const label = collapsed ? TOGGLE_LABELS.collapsed : TOGGLE_LABELS.expanded;
+  // Expanded, the toggle speaks the page's language like the markup it came with.
+  const label = collapsed ? EXPAND_LABEL : translate('vault.collapseSidebar');
   toggle.setAttribute('title', label);
   toggle.setAttribute('aria-label', label);
   for (const attribute of TOGGLE_I18N) {
