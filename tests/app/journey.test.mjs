@@ -18,6 +18,7 @@ const FIRST_PASSWORD = 'Correct-Horse-42';
 const NEW_PASSWORD = 'Battery-Staple-73';
 const SCREENS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
 const LOCK_TIMEOUT_SECS = 30;  // the shortest the vault keeps
+const TOTP_SECRET = 'JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP';
 
 // ---- what the steps share ----
 
@@ -186,6 +187,76 @@ async function addMarkdownNote(j) {
   assert.equal(note.content, j.note.content);
 }
 
+// The code shown is the one oathtool computes from the link's secret, at the moment it is read.
+async function addAuthenticatorFromLink(j) {
+  await showSection(j, 'totp');
+  await j.desk.click('#add-totp-btn');
+  await waitShown(j, '#totp-modal');
+  await j.desk.fill('#totp-otpauth', j.totp.link);
+  await j.desk.screenshot('authenticator-add');
+  await j.desk.click('#totp-save-btn');
+  await waitGone(j, '#totp-modal');
+  await j.desk.click('#entry-list .entry-item[data-totp-id]');
+  const oathtool = async () => (await j.desk.display.exec('oathtool', ['--totp', '-b', j.totp.secret])).trim();
+  const before = await oathtool();
+  const shown = await j.p.until(`const code = document.querySelector('#detail-panel .totp-code-value')?.textContent.replace(/\\s/g, '');
+    return /^\\d{6}$/.test(code ?? '') && code`, 'the code');
+  const after = await oathtool();
+  assert.ok([before, after].includes(shown), `shown ${shown}, oathtool ${before} then ${after}`);
+  await j.desk.screenshot('authenticator-detail');
+  const [entry] = (await coreSays(j, 'list_totp_entries')).totp_entries;
+  assert.deepEqual({ name: entry.name, issuer: entry.issuer }, { name: j.totp.name, issuer: j.totp.issuer });
+}
+
+async function addBackupCodes(j) {
+  await showSection(j, 'backupCodes');
+  await j.desk.click('#add-backupcode-btn');
+  await waitShown(j, '#backupcode-modal');
+  await j.desk.fill('#backupcode-name', j.backupCodes.name);
+  await j.desk.fill('#backupcode-codes', j.backupCodes.codes.join('\n'));
+  await j.desk.screenshot('backup-codes-add');
+  await j.desk.click('#backupcode-save-btn');
+  await waitGone(j, '#backupcode-modal');
+  await j.desk.click('#entry-list .entry-item[data-backupcode-id]');
+  await j.p.until(`return document.querySelectorAll('#backup-codes-list .backup-code-row').length === ${j.backupCodes.codes.length}`,
+    'the codes');
+  await j.desk.screenshot('backup-codes-detail');
+  assert.deepEqual(await storedBackupCodes(j), j.backupCodes);
+}
+
+async function storedBackupCodes(j) {
+  const [listed] = (await coreSays(j, 'list_backup_code_entries')).backup_code_entries;
+  const entry = await coreSays(j, 'get_backup_code_entry', { id: listed.id });
+  return { name: entry.name, codes: entry.codes.map((c) => c.code) };
+}
+
+async function addCard(j) {
+  await showSection(j, 'cards');
+  await j.desk.click('#add-card-btn');
+  await waitShown(j, '#card-modal');
+  await j.desk.fill('#card-name', j.card.name);
+  await j.desk.fill('#card-cardholder', j.card.cardholder_name);
+  // typed as printed on the card; the vault keeps the digits
+  await j.desk.fill('#card-number', j.card.number.replace(/(\d{4})(?=\d)/g, '$1 '));
+  await j.desk.click('[data-select="card-expiry-month"] .custom-select-trigger');
+  await j.desk.click(`[data-select="card-expiry-month"] .custom-select-option[data-value="${j.card.expiry_month}"]`);
+  await j.desk.fill('#card-expiry-year', String(j.card.expiry_year));
+  await j.desk.fill('#card-cvv', j.card.cvv);
+  await j.desk.screenshot('card-add');
+  await j.desk.click('#card-save-btn');
+  await waitGone(j, '#card-modal');
+  await j.desk.click('#entry-list .entry-item[data-card-id]');
+  await waitShown(j, '#detail-panel .card-detail');
+  await j.desk.screenshot('card-detail');
+  assert.deepEqual(await storedCard(j), j.card);
+}
+
+async function storedCard(j) {
+  const [listed] = (await coreSays(j, 'list_cards')).cards;
+  const card = await coreSays(j, 'get_card', { id: listed.id });
+  return Object.fromEntries(Object.keys(j.card).map((key) => [key, card[key]]));
+}
+
 async function searchTheList(j) {
   await showSection(j, 'entries');
   assert.deepEqual((await rowTitles(j)).sort(), ['Bank', 'Mail']);
@@ -287,6 +358,10 @@ async function everyItemIsThere(j) {
   const notes = (await coreSays(j, 'list_text_files')).text_files;
   assert.deepEqual(notes.map((n) => n.title), [j.note.title]);
   assert.equal((await coreSays(j, 'get_text_file', { id: notes[0].id })).content, j.note.content);
+  const totp = (await coreSays(j, 'list_totp_entries')).totp_entries;
+  assert.deepEqual(totp.map((e) => [e.name, e.issuer]), [[j.totp.name, j.totp.issuer]]);
+  assert.deepEqual(await storedBackupCodes(j), j.backupCodes);
+  assert.deepEqual(await storedCard(j), j.card);
 
   // The attachment, downloaded through its row, is the file that was attached, byte for byte.
   await showLoginDetail(j, 'Mail');
@@ -308,6 +383,9 @@ const JOURNEY = [
   attachFileThroughNativeDialog,
   addLoginByHand,
   addMarkdownNote,
+  addAuthenticatorFromLink,
+  addBackupCodes,
+  addCard,
   searchTheList,
   setLockOnMinimiseAndShortTimeout,
   lockWithCtrlL,
@@ -336,6 +414,15 @@ describe('the journey', { skip: programBuilt ? false : 'the program is not built
       password: FIRST_PASSWORD,
       attachment: { name: 'contract.pdf', path: join(files, 'contract.pdf'), bytes: attachmentBytes },
       note: { title: 'Recovery plan', content: '# Plan\n\n- call the **bank**\n- change the `pin`' },
+      totp: {
+        secret: TOTP_SECRET, name: 'ann@example.com', issuer: 'Example',
+        link: `otpauth://totp/Example:ann@example.com?secret=${TOTP_SECRET}&issuer=Example`,
+      },
+      backupCodes: { name: 'GitHub', codes: ['4f7a-21c9', '88d0-3b1e', 'c2e5-9a74'] },
+      card: {
+        name: 'Personal Visa', cardholder_name: 'Ann Example', number: '4111111111111111', expiry_month: 12,
+        expiry_year: 2030, cvv: '123',
+      },
       logins: [],
     };
     let failed = null;
