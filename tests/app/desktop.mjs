@@ -64,21 +64,9 @@ export class Desk {
     return this.program;
   }
 
-  // The program's main window, once it is mapped and has come to rest: the window manager may still move a
-  // new window after mapping it, and a click aimed before that lands beside its target.
+  // The program's main window, once it is mapped.
   async window() {
-    if (this.windowId === null) {
-      const id = await this.findWindow('Quorix', this.program.child.pid);
-      let before = await this.originOf(id);
-      await waitFor(async () => {
-        await sleep(100);
-        const now = await this.originOf(id);
-        const resting = now.join() === before.join();
-        before = now;
-        return resting;
-      }, 10000, 'the window to come to rest');
-      this.windowId = id;
-    }
+    this.windowId ??= await this.findWindow('Quorix', this.program.child.pid);
     return this.windowId;
   }
 

@@ -5,7 +5,10 @@
 // passed is photographed into build/app-shots/journey/.
 //
 // The journey is the list JOURNEY below, one step per function, run in order on one shared record `j`; a step
-// that fails stops the journey and leaves a screenshot named after it.
+// that fails stops the journey and leaves a screenshot named after it. A step is an async function of `j`:
+// `j.desk` gives real input, windows and screenshots (desktop.mjs), `j.p` the running program's page and core,
+// and what a step stores in the vault it also records in `j`, so that everyItemIsThere can check it after the
+// restart. Adding a step is writing its function and naming it in the list where it happens.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
