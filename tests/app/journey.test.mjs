@@ -53,6 +53,20 @@ async function showSection(j, view) {
     `the section ${view}`);
 }
 
+// A section's add dialog, opened from its button in the header.
+async function openAddDialog(j, view, button, dialog) {
+  await showSection(j, view);
+  await j.desk.click(button);
+  await waitShown(j, dialog);
+}
+
+// Saves the dialog and opens the new item's row.
+async function saveAndOpenRow(j, saveButton, dialog, row) {
+  await j.desk.click(saveButton);
+  await waitGone(j, dialog);
+  await j.desk.click(`#entry-list .entry-item${row}`);
+}
+
 // The lock overlay covers the vault and the core holds no open vault.
 async function expectLocked(j, shot) {
   await waitShown(j, '#lock-overlay');
@@ -167,19 +181,14 @@ async function addLoginByHand(j) {
 }
 
 async function addMarkdownNote(j) {
-  await showSection(j, 'textFiles');
-  await j.desk.click('#add-textfile-btn');
-  await waitShown(j, '#textfile-modal');
+  await openAddDialog(j, 'textFiles', '#add-textfile-btn', '#textfile-modal');
   await j.desk.fill('#textfile-title', j.note.title);
   await j.desk.click('[data-select="textfile-format"] .custom-select-trigger');
   await waitShown(j, '[data-select="textfile-format"] .custom-select-option[data-value="markdown"]');
   await j.desk.click('[data-select="textfile-format"] .custom-select-option[data-value="markdown"]');
   await j.desk.fill('#textfile-content', j.note.content);
   await j.desk.screenshot('note-editor');
-  await j.desk.click('#textfile-save-btn');
-  await waitGone(j, '#textfile-modal');
-  await waitShown(j, '#entry-list .entry-item[data-textfile-id]');
-  await j.desk.click('#entry-list .entry-item[data-textfile-id]');
+  await saveAndOpenRow(j, '#textfile-save-btn', '#textfile-modal', '[data-textfile-id]');
   await waitShown(j, '#detail-panel .note-format-btn[data-view="rendered"]');
   await j.desk.click('#detail-panel .note-format-btn[data-view="rendered"]');
   await j.p.until(`return document.querySelector('#detail-panel h1')?.textContent === 'Plan'`, 'the rendered note');
@@ -192,14 +201,10 @@ async function addMarkdownNote(j) {
 
 // The code shown is the one oathtool computes from the link's secret, at the moment it is read.
 async function addAuthenticatorFromLink(j) {
-  await showSection(j, 'totp');
-  await j.desk.click('#add-totp-btn');
-  await waitShown(j, '#totp-modal');
+  await openAddDialog(j, 'totp', '#add-totp-btn', '#totp-modal');
   await j.desk.fill('#totp-otpauth', j.totp.link);
   await j.desk.screenshot('authenticator-add');
-  await j.desk.click('#totp-save-btn');
-  await waitGone(j, '#totp-modal');
-  await j.desk.click('#entry-list .entry-item[data-totp-id]');
+  await saveAndOpenRow(j, '#totp-save-btn', '#totp-modal', '[data-totp-id]');
   const oathtool = async () => (await j.desk.display.exec('oathtool', ['--totp', '-b', j.totp.secret])).trim();
   const before = await oathtool();
   const shown = await j.p.until(`const code = document.querySelector('#detail-panel .totp-code-value')?.textContent.replace(/\\s/g, '');
@@ -212,15 +217,11 @@ async function addAuthenticatorFromLink(j) {
 }
 
 async function addBackupCodes(j) {
-  await showSection(j, 'backupCodes');
-  await j.desk.click('#add-backupcode-btn');
-  await waitShown(j, '#backupcode-modal');
+  await openAddDialog(j, 'backupCodes', '#add-backupcode-btn', '#backupcode-modal');
   await j.desk.fill('#backupcode-name', j.backupCodes.name);
   await j.desk.fill('#backupcode-codes', j.backupCodes.codes.join('\n'));
   await j.desk.screenshot('backup-codes-add');
-  await j.desk.click('#backupcode-save-btn');
-  await waitGone(j, '#backupcode-modal');
-  await j.desk.click('#entry-list .entry-item[data-backupcode-id]');
+  await saveAndOpenRow(j, '#backupcode-save-btn', '#backupcode-modal', '[data-backupcode-id]');
   await j.p.until(`return document.querySelectorAll('#backup-codes-list .backup-code-row').length === ${j.backupCodes.codes.length}`,
     'the codes');
   await j.desk.screenshot('backup-codes-detail');
@@ -234,9 +235,7 @@ async function storedBackupCodes(j) {
 }
 
 async function addCard(j) {
-  await showSection(j, 'cards');
-  await j.desk.click('#add-card-btn');
-  await waitShown(j, '#card-modal');
+  await openAddDialog(j, 'cards', '#add-card-btn', '#card-modal');
   await j.desk.fill('#card-name', j.card.name);
   await j.desk.fill('#card-cardholder', j.card.cardholder_name);
   // typed as printed on the card; the vault keeps the digits
@@ -246,9 +245,7 @@ async function addCard(j) {
   await j.desk.fill('#card-expiry-year', String(j.card.expiry_year));
   await j.desk.fill('#card-cvv', j.card.cvv);
   await j.desk.screenshot('card-add');
-  await j.desk.click('#card-save-btn');
-  await waitGone(j, '#card-modal');
-  await j.desk.click('#entry-list .entry-item[data-card-id]');
+  await saveAndOpenRow(j, '#card-save-btn', '#card-modal', '[data-card-id]');
   await waitShown(j, '#detail-panel .card-detail');
   await j.desk.screenshot('card-detail');
   assert.deepEqual(await storedCard(j), j.card);
