@@ -20,6 +20,8 @@ apt_packages=(
   libwebkit2gtk-4.1-dev libayatana-appindicator3-dev gstreamer1.0-libav
   # real-program and browser tests
   xvfb xauth dbus-daemon dbus-x11 xdotool xclip x11-utils libglib2.0-bin webkit2gtk-driver chromium
+  # the desktop the journey runs on: a window manager, and pictures of its windows
+  openbox imagemagick
 )
 
 missing=()

@@ -7,7 +7,7 @@ import { randomBytes } from 'node:crypto';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { programBuilt, programSuite, waitFor } from './harness.mjs';
+import { chooseFileInDialog, programBuilt, programSuite, waitFor } from './harness.mjs';
 import { CONTENT_POLICY } from '../ui/harness.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
@@ -24,9 +24,6 @@ const coreSays = async (p, cmd, args) => {
 };
 const toast = (p) => p.js(`return document.getElementById('toast-container').textContent`);
 const overlayShown = (p) => p.js(`return !document.getElementById('lock-overlay').classList.contains('hidden')`);
-// The window id of the visible open dialog, or '' when there is none.
-const openChooser = async (display) => (await display.exec('xdotool',
-  ['search', '--onlyvisible', '--name', '^Choose file to attach$']).catch(() => '')).trim().split('\n')[0];
 const rowNames = (p) => p.js(`return [...document.querySelectorAll('.detail-attachment-item:not([data-uploading]) .detail-attachment-name')]
   .map((n) => n.textContent)`);
 
@@ -58,15 +55,7 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     const file = join(folder, 'statement 2024.pdf');
     writeFileSync(file, bytes);
     await p.js(`document.getElementById('detail-add-attachment-btn').click(); return true`);
-    const chooser = await waitFor(() => openChooser(suite.display), 10000, 'the open dialog');
-    await suite.display.exec('xdotool', ['windowfocus', '--sync', chooser, 'key', 'ctrl+l']);
-    await suite.display.exec('xdotool', ['type', '--delay', '20', file]);
-    // The chooser completes the typed name while it reads the folder; a Return during that is taken by the
-    // completion, so Return is pressed until the chooser has closed.
-    for (let tries = 0; tries < 10 && await openChooser(suite.display); tries += 1) {
-      await suite.display.exec('xdotool', ['key', 'Return']);
-      await waitFor(async () => !(await openChooser(suite.display)), 1000, 'the dialog to close').catch(() => {});
-    }
+    await chooseFileInDialog(suite.display, 'Choose file to attach', file);
     await waitFor(async () => (await rowNames(p)).join() === 'raw.bin,statement 2024.pdf', 20000, 'the new row');
     await waitFor(async () => (await toast(p)) === 'Attachment added', 5000, 'the toast');
     assert.ok((await p.js('return __focus')).includes(false), 'the window lost the focus to the dialog');

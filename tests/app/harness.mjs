@@ -8,7 +8,7 @@ import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 
 const run = promisify(execFile);
-const root = resolve(fileURLToPath(import.meta.url), '../../..');
+export const root = resolve(fileURLToPath(import.meta.url), '../../..');
 const buildType = process.env.QUORIX_BUILD || 'release';
 export const programPath = join(root, 'build', buildType, 'src', 'host', 'quorix');
 export const programBuilt = existsSync(programPath);
@@ -26,11 +26,15 @@ async function waitFor(check, timeoutMs, what) {
 }
 
 // An X server and a session bus that live for one test file. `env` holds what a client needs to reach them.
-export async function startDisplay() {
+// With `windowManager`, openbox manages the display's windows, so minimising, focus and dialogs behave as on
+// a desktop; without it focus follows the pointer and nothing can be minimised. The display ends itself after
+// `lifetimeSecs` should its owner die without stopping it.
+export async function startDisplay({ windowManager = false, lifetimeSecs = 600 } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'quorix-app-'));
   const envFile = join(dir, 'env');
+  const wm = windowManager ? 'openbox --sm-disable >/dev/null 2>&1 & ' : '';
   const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'dbus-run-session', '--', 'sh', '-c',
-    `env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep 600`], {
+    `${wm}env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep ${lifetimeSecs}`], {
     detached: true, stdio: 'ignore',
   });
   const text = await waitFor(() => existsSync(envFile) && readFileSync(envFile, 'utf8'), 20000, 'the X server');
@@ -40,13 +44,19 @@ export async function startDisplay() {
     const key = line.slice(0, eq);
     if (['DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS'].includes(key)) env[key] = line.slice(eq + 1);
   }
+  const exec = async (cmd, args) => {
+    const { stdout } = await run(cmd, args, { env: { ...process.env, ...env }, timeout: 10000 });
+    return stdout;
+  };
+  if (windowManager) {
+    // A window mapped before the manager has taken the screen would stay unmanaged.
+    await waitFor(async () => /window id #/.test(await exec('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])),
+      10000, 'the window manager');
+  }
   return {
     env,
     dir,
-    async exec(cmd, args) {
-      const { stdout } = await run(cmd, args, { env: { ...process.env, ...env }, timeout: 10000 });
-      return stdout;
-    },
+    exec,
     stop() {
       try { process.kill(-child.pid, 'SIGTERM'); } catch { /* already gone */ }
       rmSync(dir, { recursive: true, force: true });
@@ -54,11 +64,12 @@ export async function startDisplay() {
   };
 }
 
-// One run of the program. `appdata` names the folder that holds the data folder (APPDATA).
-export function startProgram(display, appdata, extraArgs = []) {
-  const child = spawn(programPath, ['--test-control', ...extraArgs], {
+// One run of the program. `appdata` names the folder that holds the data folder (APPDATA); `args` and `env`
+// are added to the program's command line and environment.
+export function startProgram(display, appdata, { args = [], env = {} } = {}) {
+  const child = spawn(programPath, ['--test-control', ...args], {
     env: {
-      ...process.env, ...display.env, APPDATA: appdata, NO_AT_BRIDGE: '1', WEBKIT_DISABLE_DMABUF_RENDERER: '1',
+      ...process.env, ...display.env, APPDATA: appdata, NO_AT_BRIDGE: '1', WEBKIT_DISABLE_DMABUF_RENDERER: '1', ...env,
     },
     stdio: ['pipe', 'pipe', 'pipe'],
   });
@@ -112,6 +123,15 @@ export function startProgram(display, appdata, extraArgs = []) {
         catch (e) { return { ok: false, value: e }; }`);
     },
     async op(name) { return request({ op: name }); },
+    // Waits until a page script answers a truthy value, and answers that value.
+    until(body, what, timeoutMs = 15000) { return waitFor(() => this.js(body), timeoutMs, what); },
+    // Whether the element a selector finds is drawn: present, inside nothing hidden, and given a box.
+    shown(selector) {
+      return this.js(`const e = document.querySelector(${JSON.stringify(selector)});
+        return e !== null && e.closest('.hidden') === null && e.getClientRects().length > 0`);
+    },
+    // What went wrong in the page so far (errors, rejections, refused loads, console errors).
+    problems() { return this.js('return window.__QUORIX_TEST_PROBLEMS__'); },
     // Waits for the process to end; kills it when it has not ended in time.
     async exit(timeoutMs = 10000) {
       const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
@@ -126,11 +146,11 @@ export function startProgram(display, appdata, extraArgs = []) {
 // One X server, one scratch folder and one program at a time for a suite, set up and torn down with the
 // suite's own before/after. A test that fails midway never leaves its program running for the next one (a
 // second start would only hand over to it).
-export function programSuite({ before, after }) {
+export function programSuite({ before, after, windowManager = false }) {
   const suite = { display: null, scratch: null };
   const running = new Set();
   before(async () => {
-    suite.display = await startDisplay();
+    suite.display = await startDisplay({ windowManager });
     suite.scratch = mkdtempSync(join(tmpdir(), 'quorix-data-'));
   });
   after(async () => {
@@ -140,13 +160,14 @@ export function programSuite({ before, after }) {
   });
   // A new data folder under the scratch folder.
   suite.freshData = (name = 'run') => mkdtempSync(join(suite.scratch, `${name}-`));
-  // Starts the program on `appdata` (a fresh folder when absent) and waits for its page.
-  suite.launch = async (t, appdata = suite.freshData()) => {
+  // Starts the program on `appdata` (a fresh folder when absent) and waits for its page; `options` as for
+  // startProgram. With a test `t` the program ends with that test, else with the suite.
+  suite.launch = async (t, appdata = suite.freshData(), options = {}) => {
     for (const earlier of running) await earlier.kill();
-    const p = startProgram(suite.display, appdata);
+    const p = startProgram(suite.display, appdata, options);
     running.add(p);
     p.child.on('exit', () => running.delete(p));
-    if (typeof t.after === 'function') t.after(() => p.kill());
+    if (typeof t?.after === 'function') t.after(() => p.kill());
     await p.loaded();
     return p;
   };
@@ -172,6 +193,21 @@ export async function clickTray(display, id) {
   await display.exec('gdbus', ['call', '--session', '--dest', 'com.quorix.app', '--object-path',
     '/org/ayatana/NotificationItem/quorix/Menu', '--method', 'com.canonical.dbusmenu.Event', '--', String(id), 'clicked',
     '<int32 0>', '0']);
+}
+
+// Picks `path` in the program's native open dialog titled `title`, typed into the GTK file chooser's location
+// field as a person would. The chooser completes the typed name while it reads the folder; a Return during that
+// is taken by the completion, so Return is pressed until the chooser has closed.
+export async function chooseFileInDialog(display, title, path) {
+  const openChooser = async () => (await display.exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])
+    .catch(() => '')).trim().split('\n')[0];
+  const chooser = await waitFor(openChooser, 10000, `the dialog ${title}`);
+  await display.exec('xdotool', ['windowfocus', '--sync', chooser, 'key', 'ctrl+l']);
+  await display.exec('xdotool', ['type', '--delay', '20', path]);
+  for (let tries = 0; tries < 10 && await openChooser(); tries += 1) {
+    await display.exec('xdotool', ['key', 'Return']);
+    await waitFor(async () => !(await openChooser()), 1000, 'the dialog to close').catch(() => {});
+  }
 }
 
 // Mapped top-level windows: id, name, size and whether they bypass the window manager (popup menus do).
