@@ -140,7 +140,7 @@ describe('erase', () => {
     const storage = { quorix_onboarding_done: 'true', quorix_recent_searches: '["alpha"]' };
     await with_page(t, { core: true, prepare: vault_with('Alpha', 'Beta'), storage }, async ({ page, core, invocations }) => {
       await open_vault(page);
-      await page.waitForFunction(() => document.querySelectorAll('#entry-list [data-id]').length === 2);
+      await page.waitForFunction(() => document.querySelectorAll('#entry-list .entry-item[data-id]').length === 2);
       const { entries } = await core.call('list_entries');
       // what a session leaves behind: a selection with its detail, caches, a search, a copy
       // waiting to be cleared, text in the import dialog

@@ -229,8 +229,10 @@ describe('appearance and the buttons that lead on', () => {
 
       await page.click('#export-btn');
       assert.equal(await is_open(page, 'settings-modal'), false);
+      assert.equal(await is_open(page, 'export-modal'), true);
       assert.deepEqual(await theme(page), ['light', 'compact']);
       assert.equal(count_calls(invocations, 'update_settings'), 0);
+      await page.click('#export-cancel');
 
       await open_settings(page);
       assert.equal(await page.textContent('.custom-select[data-select="setting-theme"] .custom-select-value'), 'Dark');

@@ -41,11 +41,11 @@ export function register_dialog(id, rules = {}) {
   if (rules.on_escape) escape_closers.set(id, rules.on_escape);
   // A press that began inside the box (selecting text, say) and ended on the backdrop is not a
   // click on the backdrop.
-  let pressed_on_backdrop = false;
-  overlay.addEventListener('mousedown', (event) => { pressed_on_backdrop = event.target === overlay; });
+  let pressed_inside = false;
+  overlay.addEventListener('mousedown', (event) => { pressed_inside = event.target !== overlay; });
   overlay.addEventListener('click', (event) => {
-    const on_backdrop = event.target === overlay && pressed_on_backdrop;
-    pressed_on_backdrop = false;
+    const on_backdrop = event.target === overlay && !pressed_inside;
+    pressed_inside = false;
     if (!on_backdrop || !entry.backdrop_closes || !is_shown(overlay)) return;
     if (entry.on_backdrop) entry.on_backdrop();
     else close_dialog(id);

@@ -157,21 +157,21 @@ const OTHER_ROWS = {
 
 // A row builder for one drawing of a kind's list (today fixed for every card badge in it).
 export function item_row_builder(kind, today = new Date()) {
-  const spec = OTHER_ROWS[kind];
+  const rows_of_kind = OTHER_ROWS[kind];
   return (record) => {
     const { id } = record;
-    const info = text_block(item_display_name(record), ...spec.subtitle(record));
+    const info = text_block(item_display_name(record), ...rows_of_kind.subtitle(record));
     if (kind === 'cards') {
       const badge = card_expiry_badge(record, today);
       if (badge) info.appendChild(badge);
     }
     const row = el('div', {
-      class: classes('entry-item', spec.row_class, state[spec.selected] === id && 'selected'), [spec.attribute]: id,
+      class: classes('entry-item', rows_of_kind.row_class, state[rows_of_kind.selected] === id && 'selected'), [rows_of_kind.attribute]: id,
     },
-    icon_box(spec.icon_class, spec.icon(record)),
+    icon_box(rows_of_kind.icon_class, rows_of_kind.icon(record)),
     info,
-    star_button(record.favorite === true, { [spec.star]: id }, () => toggle_favorite(kind, id)));
-    on_row_click(row, () => spec.select(id));
+    star_button(record.favorite === true, { [rows_of_kind.star]: id }, () => toggle_favorite(kind, id)));
+    on_row_click(row, () => rows_of_kind.select(id));
     return row;
   };
 }

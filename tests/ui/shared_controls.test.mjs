@@ -1,4 +1,4 @@
-// The page pieces every screen shares: the dialog controller and its Escape order, busy
+// The page parts every screen shares: the dialog controller and its Escape order, busy
 // buttons, popovers and the registry of what a lock or an erase forgets.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
