@@ -1,8 +1,8 @@
 // The whole program used as a person uses it, on a desktop with a window manager: from the first start through
-// creating a vault, adding items, every way of locking, changing the master password and quitting, to a
-// second start where everything is still there. Input is real (pointer and keys through xdotool); results are
-// read from the page, from the core through the page's bridge, and from files on disk. Every screen and dialog
-// passed is photographed into build/app-shots/journey/.
+// creating a vault, adding, sorting, starring and reordering items, every way of locking, changing the master
+// password and quitting, to a second start where everything is still there. Input is real (pointer and keys
+// through xdotool); results are read from the page, from the core through the page's bridge, and from files on
+// disk. Every screen and dialog passed is photographed into build/app-shots/journey/.
 //
 // The journey is the list JOURNEY below, one step per function, run in order on one shared record `j`; a step
 // that fails stops the journey and leaves a screenshot named after it. A step is an async function of `j`:
@@ -268,6 +268,36 @@ async function searchTheList(j) {
   await waitFor(async () => (await rowTitles(j)).length === 2, 5000, 'both rows back');
 }
 
+// A login row's selector, by the title it shows.
+const loginRow = async (j, title) => `#entry-list .entry-item[data-id="${(await listedEntry(j, title)).id}"]`;
+
+// An order from the sort bar, a star on one login, and that login dragged by its handle above the other: the
+// list then keeps the dragged order as its manual order, in the core.
+async function sortFavouriteAndReorder(j) {
+  await j.desk.click('[data-select="list-sort"] .custom-select-trigger');
+  await waitShown(j, '[data-select="list-sort"] .custom-select-option[data-value="name_desc"]');
+  await j.desk.screenshot('sort-choices');
+  await j.desk.click('[data-select="list-sort"] .custom-select-option[data-value="name_desc"]');
+  await waitFor(async () => (await rowTitles(j)).join() === 'Mail,Bank', 5000, 'the list sorted Z to A');
+
+  await j.desk.click(`${await loginRow(j, 'Bank')} .entry-star-btn`);
+  await waitFor(async () => (await listedEntry(j, 'Bank')).favorite === true, 5000, 'Bank to be a favourite');
+  assert.equal((await listedEntry(j, 'Mail')).favorite, false);
+  await j.desk.screenshot('sorted-and-starred');
+
+  // Mail was made first, so it leads the manual order until Bank is dragged onto the top half of its row.
+  const positions = async () => Object.fromEntries((await coreSays(j, 'list_entries')).entries.map((e) => [e.title, e.position]));
+  const made = await positions();
+  assert.ok(made.Mail < made.Bank, `positions as made: ${JSON.stringify(made)}`);
+  await j.desk.drag(`${await loginRow(j, 'Bank')} .entry-item-drag-handle`, await loginRow(j, 'Mail'), { offsetY: -8 });
+  await waitFor(async () => { const now = await positions(); return now.Bank < now.Mail; }, 5000, 'Bank to lead the manual order');
+  await j.p.until(`return document.getElementById('list-sort').value === 'manual'`, 'the sort bar to show the manual order');
+  assert.deepEqual(await rowTitles(j), ['Bank', 'Mail']);
+  await j.desk.screenshot('reordered-by-dragging');
+  j.manualOrder = ['Bank', 'Mail'];
+  j.favourite = 'Bank';
+}
+
 // The settings dialog: lock on minimising, and the shortest lock time so that idling locks soon.
 async function setLockOnMinimiseAndShortTimeout(j) {
   await j.desk.click('#settings-btn');
@@ -362,6 +392,9 @@ async function everyItemIsThere(j) {
   assert.deepEqual(totp.map((e) => [e.name, e.issuer]), [[j.totp.name, j.totp.issuer]]);
   assert.deepEqual(await storedBackupCodes(j), j.backupCodes);
   assert.deepEqual(await storedCard(j), j.card);
+  const entries = (await coreSays(j, 'list_entries')).entries;
+  assert.deepEqual(entries.filter((e) => e.favorite).map((e) => e.title), [j.favourite]);
+  assert.deepEqual([...entries].sort((a, b) => a.position - b.position).map((e) => e.title), j.manualOrder);
 
   // The attachment, downloaded through its row, is the file that was attached, byte for byte.
   await showLoginDetail(j, 'Mail');
@@ -387,6 +420,7 @@ const JOURNEY = [
   addBackupCodes,
   addCard,
   searchTheList,
+  sortFavouriteAndReorder,
   setLockOnMinimiseAndShortTimeout,
   lockWithCtrlL,
   lockFromTray,
