@@ -162,6 +162,9 @@ export class Desk {
   // Picks a file in the program's native open dialog titled `title`, as a person types a path into it.
   async chooseFile(title, path) { await chooseFileInDialog(this.display, title, path); }
 
+  // Names `path` in the program's native save dialog titled `title`.
+  async saveFileAs(title, path) { await chooseFileInDialog(this.display, title, path, { saving: true }); }
+
   // A picture of a window (the program's main window when none is named) as it is on the screen; answers
   // the file's path. The page's transitions and animations are let finish first (for at most a second), so
   // that the picture shows where the screen settles, not a frame of a fade.

@@ -1,8 +1,8 @@
 // The whole program used as a person uses it, on a desktop with a window manager: from the first start through
-// creating a vault, adding, sorting, starring and reordering items, every way of locking, changing the master
-// password and quitting, to a second start where everything is still there. Input is real (pointer and keys
-// through xdotool); results are read from the page, from the core through the page's bridge, and from files on
-// disk. Every screen and dialog passed is photographed into build/app-shots/journey/.
+// creating a vault, adding, sorting, starring and reordering items, every way of locking, exporting to files,
+// changing the master password and quitting, to a second start where everything is still there. Input is real
+// (pointer and keys through xdotool); results are read from the page, from the core through the page's bridge,
+// and from files on disk. Every screen and dialog passed is photographed into build/app-shots/journey/.
 //
 // The journey is the list JOURNEY below, one step per function, run in order on one shared record `j`; a step
 // that fails stops the journey and leaves a screenshot named after it. A step is an async function of `j`:
@@ -12,7 +12,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
@@ -345,6 +345,36 @@ async function lockByIdling(j) {
   await unlockFromOverlay(j);
 }
 
+// The export to a file in each of its types, through the native save dialog; each file is the owner's alone.
+async function exportToFiles(j) {
+  const written = {};
+  for (const format of ['json', 'csv', 'txt']) {
+    await j.desk.click('#settings-btn');
+    await j.desk.click('#export-to-file-btn');
+    await waitShown(j, '#export-to-file-modal');
+    await j.desk.fill('#export-to-file-master-password', j.password);
+    await j.desk.click('#export-to-file-format-trigger');
+    await j.desk.click(`#export-to-file-format-list .export-scope-option[data-value="${format}"]`);
+    await j.p.until(`return document.getElementById('export-to-file-format').value === ${JSON.stringify(format)}`,
+      `the file type ${format}`);
+    await j.desk.screenshot(`export-to-file-${format}`);
+    await j.desk.click('#export-to-file-do');
+    const title = 'Save File';
+    if (format === 'json') await j.desk.screenshot('export-save-dialog', await j.desk.findWindow(title, null, 20000));
+    const path = join(j.exports, `vault.${format}`);
+    await j.desk.saveFileAs(title, path);
+    await waitFor(() => existsSync(path), 15000, `the ${format} file`);
+    await waitGone(j, '#export-to-file-modal');
+    assert.equal(statSync(path).mode & 0o777, 0o600, `the ${format} file's mode`);
+    written[format] = readFileSync(path, 'utf8');
+  }
+  const exported = await coreSays(j, 'export_vault', { request: { redact_passwords: true } });
+  assert.deepEqual(JSON.parse(written.json), JSON.parse(exported));
+  assert.equal(written.csv.split('\r\n')[0], 'Title,Username,Password,URL,Notes');
+  for (const login of j.logins) assert.ok(written.txt.includes(login.title), `${login.title} is in the text export`);
+  assert.equal(await shownScreen(j.p), 'vault-screen');
+}
+
 async function changeMasterPassword(j) {
   await j.desk.click('#settings-btn');
   await waitShown(j, '#change-password-btn');
@@ -426,6 +456,7 @@ const JOURNEY = [
   lockFromTray,
   lockByMinimising,
   lockByIdling,
+  exportToFiles,
   changeMasterPassword,
   quitFromTray,
   startAgainAndUnlock,
@@ -440,11 +471,13 @@ describe('the journey', { skip: programBuilt ? false : 'the program is not built
     const attachmentBytes = randomBytes(100_000);
     writeFileSync(join(files, 'contract.pdf'), attachmentBytes);
     mkdirSync(join(files, 'downloads'));
+    mkdirSync(join(files, 'exports'));
     const j = {
       desk: suite.desk,
       get p() { return suite.desk.program; },
       appdata: suite.freshData('journey'),
       downloads: join(files, 'downloads'),
+      exports: join(files, 'exports'),
       password: FIRST_PASSWORD,
       attachment: { name: 'contract.pdf', path: join(files, 'contract.pdf'), bytes: attachmentBytes },
       note: { title: 'Recovery plan', content: '# Plan\n\n- call the **bank**\n- change the `pin`' },
