@@ -1,8 +1,9 @@
 // The whole program used as a person uses it, on a desktop with a window manager: from the first start through
 // creating a vault, adding, sorting, starring and reordering items, every way of locking, exporting to files,
-// changing the master password and quitting, to a second start where everything is still there. Input is real
-// (pointer and keys through xdotool); results are read from the page, from the core through the page's bridge,
-// and from files on disk. Every screen and dialog passed is photographed into build/app-shots/journey/.
+// changing the master password and quitting, to a second start where everything is still there, and on to
+// erasing the vault. Input is real (pointer and keys through xdotool); results are read from the page, from the
+// core through the page's bridge, and from files on disk. Every screen and dialog passed is photographed into
+// build/app-shots/journey/.
 //
 // The journey is the list JOURNEY below, one step per function, run in order on one shared record `j`; a step
 // that fails stops the journey and leaves a screenshot named after it. A step is an async function of `j`:
@@ -438,6 +439,22 @@ async function everyItemIsThere(j) {
   assert.deepEqual(await j.p.problems(), []);
 }
 
+// Erasing with the master password ends the vault: the program is back at its creation screen and the vault
+// file is gone from the data folder.
+async function eraseVault(j) {
+  await j.desk.click('#settings-btn');
+  await j.desk.click('#erase-data-btn');
+  await waitShown(j, '#erase-data-modal');
+  await j.desk.fill('#erase-master-password', j.password);
+  await j.desk.screenshot('erase');
+  await j.desk.click('#erase-do');
+  await waitScreen(j, 'setup-screen');
+  await j.desk.screenshot('erased-back-at-setup');
+  assert.equal(existsSync(join(j.appdata, 'com.quorix.app', 'vault.bin')), false);
+  assert.equal(await coreSays(j, 'is_unlocked'), false);
+  assert.deepEqual(await j.p.problems(), []);
+}
+
 const JOURNEY = [
   firstStartShowsOnboarding,
   onboardingLeadsToSetup,
@@ -461,6 +478,7 @@ const JOURNEY = [
   quitFromTray,
   startAgainAndUnlock,
   everyItemIsThere,
+  eraseVault,
 ];
 
 describe('the journey', { skip: programBuilt ? false : 'the program is not built', timeout: 240000 }, () => {
