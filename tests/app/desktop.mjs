@@ -110,6 +110,22 @@ export class Desk {
     await this.xdotool('mousemove', String(x), String(y), 'click', String(button));
   }
 
+  // A real drag with the primary button: pressed on the middle of `fromSelector`, moved in small steps (so the
+  // page hears the pointer travel) to `offsetY` pixels below the middle of `toSelector`, released there.
+  async drag(fromSelector, toSelector, { offsetY = 0 } = {}) {
+    const [fromX, fromY] = await this.pointAt(fromSelector);
+    const [toX, middleY] = await this.pointAt(toSelector);
+    const toY = middleY + offsetY;
+    await this.xdotool('mousemove', String(fromX), String(fromY), 'mousedown', '1');
+    const steps = 8;
+    for (let i = 1; i <= steps; i += 1) {
+      const x = Math.round(fromX + ((toX - fromX) * i) / steps);
+      const y = Math.round(fromY + ((toY - fromY) * i) / steps);
+      await this.xdotool('mousemove', String(x), String(y));
+    }
+    await this.xdotool('mouseup', '1');
+  }
+
   // Key presses in xdotool's names, one after the other: 'ctrl+l', 'Return', 'Escape'.
   async key(...keys) { await this.xdotool('key', ...keys); }
 
@@ -145,6 +161,9 @@ export class Desk {
 
   // Picks a file in the program's native open dialog titled `title`, as a person types a path into it.
   async chooseFile(title, path) { await chooseFileInDialog(this.display, title, path); }
+
+  // Names `path` in the program's native save dialog titled `title`.
+  async saveFileAs(title, path) { await chooseFileInDialog(this.display, title, path, { saving: true }); }
 
   // A picture of a window (the program's main window when none is named) as it is on the screen; answers
   // the file's path. The page's transitions and animations are let finish first (for at most a second), so

@@ -195,14 +195,15 @@ export async function clickTray(display, id) {
     '<int32 0>', '0']);
 }
 
-// Picks `path` in the program's native open dialog titled `title`, typed into the GTK file chooser's location
-// field as a person would. The chooser completes the typed name while it reads the folder; a Return during that
-// is taken by the completion, so Return is pressed until the chooser has closed.
-export async function chooseFileInDialog(display, title, path) {
+// Picks `path` in the program's native file dialog titled `title`, typed as a person would: an open dialog
+// takes it in its location field (ctrl+l), a save dialog over the proposed name in its name field (ctrl+a).
+// The chooser completes the typed name while it reads the folder; a Return during that is taken by the
+// completion, so Return is pressed until the chooser has closed.
+export async function chooseFileInDialog(display, title, path, { saving = false } = {}) {
   const openChooser = async () => (await display.exec('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])
     .catch(() => '')).trim().split('\n')[0];
   const chooser = await waitFor(openChooser, 10000, `the dialog ${title}`);
-  await display.exec('xdotool', ['windowfocus', '--sync', chooser, 'key', 'ctrl+l']);
+  await display.exec('xdotool', ['windowfocus', '--sync', chooser, 'key', saving ? 'ctrl+a' : 'ctrl+l']);
   await display.exec('xdotool', ['type', '--delay', '20', path]);
   for (let tries = 0; tries < 10 && await openChooser(); tries += 1) {
     await display.exec('xdotool', ['key', 'Return']);

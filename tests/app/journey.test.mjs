@@ -1,8 +1,9 @@
 // The whole program used as a person uses it, on a desktop with a window manager: from the first start through
-// creating a vault, adding items, every way of locking, changing the master password and quitting, to a
-// second start where everything is still there. Input is real (pointer and keys through xdotool); results are
-// read from the page, from the core through the page's bridge, and from files on disk. Every screen and dialog
-// passed is photographed into build/app-shots/journey/.
+// creating a vault, adding, sorting, starring and reordering items, every way of locking, exporting to files,
+// changing the master password and quitting, to a second start where everything is still there, and on to
+// erasing the vault. Input is real (pointer and keys through xdotool); results are read from the page, from the
+// core through the page's bridge, and from files on disk. Every screen and dialog passed is photographed into
+// build/app-shots/journey/.
 //
 // The journey is the list JOURNEY below, one step per function, run in order on one shared record `j`; a step
 // that fails stops the journey and leaves a screenshot named after it. A step is an async function of `j`:
@@ -12,7 +13,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
@@ -268,6 +269,36 @@ async function searchTheList(j) {
   await waitFor(async () => (await rowTitles(j)).length === 2, 5000, 'both rows back');
 }
 
+// A login row's selector, by the title it shows.
+const loginRow = async (j, title) => `#entry-list .entry-item[data-id="${(await listedEntry(j, title)).id}"]`;
+
+// An order from the sort bar, a star on one login, and that login dragged by its handle above the other: the
+// list then keeps the dragged order as its manual order, in the core.
+async function sortFavouriteAndReorder(j) {
+  await j.desk.click('[data-select="list-sort"] .custom-select-trigger');
+  await waitShown(j, '[data-select="list-sort"] .custom-select-option[data-value="name_desc"]');
+  await j.desk.screenshot('sort-choices');
+  await j.desk.click('[data-select="list-sort"] .custom-select-option[data-value="name_desc"]');
+  await waitFor(async () => (await rowTitles(j)).join() === 'Mail,Bank', 5000, 'the list sorted Z to A');
+
+  await j.desk.click(`${await loginRow(j, 'Bank')} .entry-star-btn`);
+  await waitFor(async () => (await listedEntry(j, 'Bank')).favorite === true, 5000, 'Bank to be a favourite');
+  assert.equal((await listedEntry(j, 'Mail')).favorite, false);
+  await j.desk.screenshot('sorted-and-starred');
+
+  // Mail was made first, so it leads the manual order until Bank is dragged onto the top half of its row.
+  const positions = async () => Object.fromEntries((await coreSays(j, 'list_entries')).entries.map((e) => [e.title, e.position]));
+  const made = await positions();
+  assert.ok(made.Mail < made.Bank, `positions as made: ${JSON.stringify(made)}`);
+  await j.desk.drag(`${await loginRow(j, 'Bank')} .entry-item-drag-handle`, await loginRow(j, 'Mail'), { offsetY: -8 });
+  await waitFor(async () => { const now = await positions(); return now.Bank < now.Mail; }, 5000, 'Bank to lead the manual order');
+  await j.p.until(`return document.getElementById('list-sort').value === 'manual'`, 'the sort bar to show the manual order');
+  assert.deepEqual(await rowTitles(j), ['Bank', 'Mail']);
+  await j.desk.screenshot('reordered-by-dragging');
+  j.manualOrder = ['Bank', 'Mail'];
+  j.favourite = 'Bank';
+}
+
 // The settings dialog: lock on minimising, and the shortest lock time so that idling locks soon.
 async function setLockOnMinimiseAndShortTimeout(j) {
   await j.desk.click('#settings-btn');
@@ -313,6 +344,36 @@ async function lockByIdling(j) {
   assert.ok(idled > (LOCK_TIMEOUT_SECS - 5) * 1000, `locked after ${idled} ms of idling`);
   await expectLocked(j);
   await unlockFromOverlay(j);
+}
+
+// The export to a file in each of its types, through the native save dialog; each file is the owner's alone.
+async function exportToFiles(j) {
+  const written = {};
+  for (const format of ['json', 'csv', 'txt']) {
+    await j.desk.click('#settings-btn');
+    await j.desk.click('#export-to-file-btn');
+    await waitShown(j, '#export-to-file-modal');
+    await j.desk.fill('#export-to-file-master-password', j.password);
+    await j.desk.click('#export-to-file-format-trigger');
+    await j.desk.click(`#export-to-file-format-list .export-scope-option[data-value="${format}"]`);
+    await j.p.until(`return document.getElementById('export-to-file-format').value === ${JSON.stringify(format)}`,
+      `the file type ${format}`);
+    await j.desk.screenshot(`export-to-file-${format}`);
+    await j.desk.click('#export-to-file-do');
+    const title = 'Save File';
+    if (format === 'json') await j.desk.screenshot('export-save-dialog', await j.desk.findWindow(title, null, 20000));
+    const path = join(j.exports, `vault.${format}`);
+    await j.desk.saveFileAs(title, path);
+    await waitFor(() => existsSync(path), 15000, `the ${format} file`);
+    await waitGone(j, '#export-to-file-modal');
+    assert.equal(statSync(path).mode & 0o777, 0o600, `the ${format} file's mode`);
+    written[format] = readFileSync(path, 'utf8');
+  }
+  const exported = await coreSays(j, 'export_vault', { request: { redact_passwords: true } });
+  assert.deepEqual(JSON.parse(written.json), JSON.parse(exported));
+  assert.equal(written.csv.split('\r\n')[0], 'Title,Username,Password,URL,Notes');
+  for (const login of j.logins) assert.ok(written.txt.includes(login.title), `${login.title} is in the text export`);
+  assert.equal(await shownScreen(j.p), 'vault-screen');
 }
 
 async function changeMasterPassword(j) {
@@ -362,6 +423,9 @@ async function everyItemIsThere(j) {
   assert.deepEqual(totp.map((e) => [e.name, e.issuer]), [[j.totp.name, j.totp.issuer]]);
   assert.deepEqual(await storedBackupCodes(j), j.backupCodes);
   assert.deepEqual(await storedCard(j), j.card);
+  const entries = (await coreSays(j, 'list_entries')).entries;
+  assert.deepEqual(entries.filter((e) => e.favorite).map((e) => e.title), [j.favourite]);
+  assert.deepEqual([...entries].sort((a, b) => a.position - b.position).map((e) => e.title), j.manualOrder);
 
   // The attachment, downloaded through its row, is the file that was attached, byte for byte.
   await showLoginDetail(j, 'Mail');
@@ -372,6 +436,22 @@ async function everyItemIsThere(j) {
   const saved = join(j.downloads, j.attachment.name);
   await waitFor(async () => (await toastText(j)) === `Saved to ${saved}`, 15000, 'the download');
   assert.deepEqual(readFileSync(saved), j.attachment.bytes);
+  assert.deepEqual(await j.p.problems(), []);
+}
+
+// Erasing with the master password ends the vault: the program is back at its creation screen and the vault
+// file is gone from the data folder.
+async function eraseVault(j) {
+  await j.desk.click('#settings-btn');
+  await j.desk.click('#erase-data-btn');
+  await waitShown(j, '#erase-data-modal');
+  await j.desk.fill('#erase-master-password', j.password);
+  await j.desk.screenshot('erase');
+  await j.desk.click('#erase-do');
+  await waitScreen(j, 'setup-screen');
+  await j.desk.screenshot('erased-back-at-setup');
+  assert.equal(existsSync(join(j.appdata, 'com.quorix.app', 'vault.bin')), false);
+  assert.equal(await coreSays(j, 'is_unlocked'), false);
   assert.deepEqual(await j.p.problems(), []);
 }
 
@@ -387,15 +467,18 @@ const JOURNEY = [
   addBackupCodes,
   addCard,
   searchTheList,
+  sortFavouriteAndReorder,
   setLockOnMinimiseAndShortTimeout,
   lockWithCtrlL,
   lockFromTray,
   lockByMinimising,
   lockByIdling,
+  exportToFiles,
   changeMasterPassword,
   quitFromTray,
   startAgainAndUnlock,
   everyItemIsThere,
+  eraseVault,
 ];
 
 describe('the journey', { skip: programBuilt ? false : 'the program is not built', timeout: 240000 }, () => {
@@ -406,11 +489,13 @@ describe('the journey', { skip: programBuilt ? false : 'the program is not built
     const attachmentBytes = randomBytes(100_000);
     writeFileSync(join(files, 'contract.pdf'), attachmentBytes);
     mkdirSync(join(files, 'downloads'));
+    mkdirSync(join(files, 'exports'));
     const j = {
       desk: suite.desk,
       get p() { return suite.desk.program; },
       appdata: suite.freshData('journey'),
       downloads: join(files, 'downloads'),
+      exports: join(files, 'exports'),
       password: FIRST_PASSWORD,
       attachment: { name: 'contract.pdf', path: join(files, 'contract.pdf'), bytes: attachmentBytes },
       note: { title: 'Recovery plan', content: '# Plan\n\n- call the **bank**\n- change the `pin`' },
