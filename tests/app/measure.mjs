@@ -21,7 +21,8 @@ const runs = Number(process.argv[2] || 5);
 const idleMs = 5000;
 const ENTRIES = 10_000;
 const PASSWORD = 'Measure-Horse-42';
-// Each keystroke narrows the list: "u" keeps all 10,000 rows, "user4242" one.
+// Each keystroke narrows the list: "u" keeps all 10,000 logins, "user4242" one (the list draws only the rows
+// in view, so the row counts below are drawn rows).
 const QUERY = 'user4242';
 
 function descendants(pid) {
@@ -183,7 +184,8 @@ try {
     await p.until(`return !document.getElementById('unlock-screen').classList.contains('hidden')`, 'the unlock screen');
     await desk.fill('#master-password', PASSWORD);
     const unlock = await keyToList(desk, 'Return', 60000);
-    if (unlock.rows !== ENTRIES) throw new Error(`the list drew ${unlock.rows} rows`);
+    // long lists draw only the rows in view, so any drawn row means the list is in place
+    if (unlock.rows < 1) throw new Error('the list drew no rows');
     unlocks.push(unlock.ms);
 
     listEntries.push(await p.js(`const started = performance.now();
@@ -198,7 +200,7 @@ try {
       keystrokes[index].ms.push(ms);
     }
     await desk.key('ctrl+a', 'BackSpace');
-    await p.until(`return document.querySelectorAll('#entry-list .entry-item').length === ${ENTRIES}`, 'the whole list again');
+    await p.until(`return document.getElementById('search-input').value === '' && document.querySelectorAll('#entry-list .entry-item').length > 1`, 'the whole list again');
     await sleep(idleMs);
     lastVaultMemory = memoryOf(p.child.pid);
     vaultMemory.push(totalMiB(lastVaultMemory));
