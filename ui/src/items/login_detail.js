@@ -65,6 +65,8 @@ function set_password_shown(view, shown) {
   view.shown = shown;
   view.display.textContent = shown ? view.record.password : (has_text(view.record.password) ? PASSWORD_MASK : EMPTY_VALUE);
   view.value_box.classList.toggle('masked', !shown);
+  // "—" for no password stays readable: the mask's discs are for a password only
+  view.display.classList.toggle('value-empty', !has_text(view.record.password));
 }
 
 function cancel_remask() {
