@@ -56,7 +56,10 @@ run_node_tests() {
   local label="$1"; shift
   local out p f
   out="$(node --test --test-reporter=tap "$@" 2>&1)"
+  # The whole report stays in build/ for a closer look; a failure's own lines are printed here.
+  echo "$out" > "build/${label// /-}.tap"
   echo "$out" | grep -E '^(not ok|# (tests|pass|fail))' | tail -n 40
+  echo "$out" | grep -A14 -E '^ +not ok' | grep -E 'not ok|location:|error:|Error|expected|actual' | head -n 40
   p="$(echo "$out" | grep -E '^# pass [0-9]+' | tail -n 1 | awk '{print $3}')"
   f="$(echo "$out" | grep -E '^# fail [0-9]+' | tail -n 1 | awk '{print $3}')"
   if [ -z "$p" ]; then note_failure "$label: no result"; return; fi

@@ -138,11 +138,22 @@ export class Desk {
   }
 
   // Clicks into a field, selects what it holds and types over it; done when the field holds the text.
+  // Right after the window comes back (from the tray, say) the first keys can reach it before the field has the
+  // focus, so the field is given the focus first, and filled once more if the text still did not land.
   async fill(selector, text) {
-    await this.click(selector);
-    await this.key('ctrl+a');
-    await this.type(text);
-    await this.program.until(`return document.activeElement?.value === ${JSON.stringify(text)}`, `${selector} to take the text`);
+    const field = JSON.stringify(selector);
+    for (let attempt = 1; ; attempt += 1) {
+      await this.click(selector);
+      await this.program.until(`return document.activeElement === document.querySelector(${field})`, `${selector} to take the focus`);
+      await this.key('ctrl+a');
+      await this.type(text);
+      try {
+        await this.program.until(`return document.activeElement?.value === ${JSON.stringify(text)}`, `${selector} to take the text`, 5000);
+        return;
+      } catch (error) {
+        if (attempt === 2) throw error;
+      }
+    }
   }
 
   async minimize() { await this.xdotool('windowminimize', '--sync', await this.window()); }

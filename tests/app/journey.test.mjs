@@ -338,6 +338,9 @@ async function lockByMinimising(j) {
 }
 
 async function lockByIdling(j) {
+  // A key press starts the idle time afresh, so the time measured is the idling alone and not what the steps
+  // before it spent after their last input.
+  await j.desk.key('shift');
   const idleFrom = Date.now();
   await waitShown(j, '#lock-overlay', (LOCK_TIMEOUT_SECS + 15) * 1000);
   const idled = Date.now() - idleFrom;
