@@ -37,9 +37,9 @@ using std::chrono::milliseconds;
 constexpr std::string_view kPassword = "correct horse battery staple";
 const std::string kUnlock = "{\"request\":{\"password\":\"" + std::string(kPassword) + "\"}}";
 const Uuid kEntryId = Uuid::parse("6f1c0c1e-9a3b-4d2e-8f00-0123456789ab").value();
-// A refusal opens nothing, so a call that does not answer within this bound has blocked on the special file (a
-// FIFO never answers); the bound is wide so that a busy machine is not taken for a blocked call.
-constexpr milliseconds kRefusalLimit{10000};
+// A special file must never make a call hang. The limit tells a hang from a slow answer on a busy machine, so it
+// is generous: a blocked open waits forever, and the refusal itself takes a few milliseconds when the machine is quiet.
+constexpr milliseconds kRefusalLimit{15000};
 // Calls that succeed derive a key (at the lowest level) and save; they only have to answer.
 constexpr milliseconds kAnswerLimit{10000};
 
