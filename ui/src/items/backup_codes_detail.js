@@ -2,7 +2,7 @@
 // this list was not revealed), show or hide the used ones, reveal, copy one or all, mark one
 // as used, the star and the move to the trash.
 import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
@@ -12,7 +12,7 @@ import { items_changed } from '../shared/item_events.js';
 import { reload_after_change, show_reload_failure } from '../shared/reload_failure.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { coerce_backup_codes, unused_codes_text } from './backup_code_list.js';
-import { delete_row, icon_button, star_button } from './detail_drawing.js';
+import { delete_row, star_button } from './detail_drawing.js';
 import { move_to_trash } from '../vault/item_trash.js';
 
 const KIND = 'backupCodes';

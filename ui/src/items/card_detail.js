@@ -1,7 +1,7 @@
 // The payment card's detail: the expiry notice, the number, cardholder, expiry and security
 // code (the secrets masked until revealed), notes, the star, Edit and the move to the trash.
 // Always drawn from the full record of get_card.
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
@@ -9,7 +9,7 @@ import { group_card_number, mask_card_number, mask_cardholder, MASKED_CVV, NO_VA
 import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 import { cancel_card_reveal_timers, card_reveal_controls } from './card_reveal.js';
 import { open_card_editor } from './card_editor.js';
-import { icon_button, star_button } from './detail_drawing.js';
+import { star_button } from './detail_drawing.js';
 import { move_to_trash } from '../vault/item_trash.js';
 
 

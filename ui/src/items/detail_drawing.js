@@ -1,6 +1,6 @@
-// What the 2FA, backup-code and card views share in their drawings: the star button, the
-// icon buttons and the Delete row.
-import { el } from '../frame/dom.js';
+// What the 2FA, backup-code and card views share in their drawings: the star button and the
+// Delete row.
+import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { render_current_list } from '../vault/lists.js';
 
@@ -9,10 +9,6 @@ export function star_button(id, favorite) {
     type: 'button', id, class: `btn-icon entry-star-btn${favorite ? ' active' : ''}`,
     title: favorite ? 'Unfavorite' : 'Favorite', 'aria-pressed': favorite ? 'true' : 'false',
   }, el('span', { 'data-icon': 'star' }));
-}
-
-export function icon_button(attributes, icon, label = null) {
-  return el('button', { type: 'button', ...attributes }, el('span', { 'data-icon': icon }), label === null ? null : el('span', {}, label));
 }
 
 export function delete_row(id) {

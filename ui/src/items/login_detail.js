@@ -3,12 +3,12 @@
 // Values are never read back from the screen: the buttons act on the view's record, and whether
 // the password shows is the view's own state.
 import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, titled_icon_button } from '../frame/dom.js';
 import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { copy_locked_text } from '../frame/text.js';
+import { copy_locked_text, has_text } from '../frame/text.js';
 import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
@@ -26,8 +26,6 @@ import { open_entry_editor_for_edit } from './entry_editor.js';
 export const PASSWORD_MASK = '••••••••';
 const EMPTY_VALUE = '—';
 
-const has_text = (value) => typeof value === 'string' && value !== '';
-
 // A view drawn from the list record (partial) only holds a placeholder password.
 const knows_password = (record) => !record.partial && has_text(record.password);
 
@@ -42,11 +40,6 @@ export function strength_badge_kind(password) {
 function strength_badge(password) {
   const { kind, key } = strength_badge_kind(password);
   return el('span', { class: `pwd-strength pwd-strength-${kind}` }, translate(key));
-}
-
-function icon_button(classes, title, icon, attributes = {}) {
-  return el('button', { type: 'button', class: `btn-icon ${classes}`, title, 'aria-label': title, ...attributes },
-    el('span', { 'data-icon': icon }));
 }
 
 function field_row(label_key, value_box, extra_class = '') {
@@ -211,7 +204,7 @@ function header(entry) {
 }
 
 function username_row(view) {
-  const copy = on_click(icon_button('copy-btn', translate('contextMenu.copyUsername'), 'copy', { 'data-kind': 'username' }),
+  const copy = on_click(titled_icon_button('copy-btn', translate('contextMenu.copyUsername'), 'copy', { 'data-kind': 'username' }),
     () => copy_username(view));
   return field_row('entry.username', el('div', { class: 'value' }, text_value(view.record.username), el('div', { class: 'actions' }, copy)));
 }
@@ -220,9 +213,9 @@ function password_row(view) {
   const { record } = view;
   view.display = el('span', { class: 'pwd-display' });
   view.actions = el('div', { class: 'actions' },
-    on_click(icon_button('copy-btn', translate('contextMenu.copyPassword'), 'copy', { 'data-kind': 'password' }),
+    on_click(titled_icon_button('copy-btn', translate('contextMenu.copyPassword'), 'copy', { 'data-kind': 'password' }),
       () => copy_password(view)),
-    on_click(icon_button('reveal-btn', translate('detail.revealPassword'), 'eye'), () => toggle_reveal(view)));
+    on_click(titled_icon_button('reveal-btn', translate('detail.revealPassword'), 'eye'), () => toggle_reveal(view)));
   view.value_box = el('div', { class: 'value masked' }, view.display,
     knows_password(record) ? strength_badge(record.password) : null, view.actions);
   set_password_shown(view, false);
@@ -231,7 +224,7 @@ function password_row(view) {
 
 function url_row(url) {
   const open_button = has_text(url)
-    ? on_click(icon_button('open-url-btn', translate('detail.openInBrowser'), 'external', { 'data-url': url }), open_in_browser)
+    ? on_click(titled_icon_button('open-url-btn', translate('detail.openInBrowser'), 'external', { 'data-url': url }), open_in_browser)
     : null;
   return field_row('entry.url', el('div', { class: 'value' }, text_value(url), el('div', { class: 'actions' }, open_button)));
 }

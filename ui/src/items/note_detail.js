@@ -1,6 +1,6 @@
 // The secure note's detail view: title and star, the actions (view, edit, copy, move to
 // trash), find in note, the content in its plain or rendered view, and the count line.
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
@@ -22,12 +22,11 @@ export function redraw_note_list() {
   else if (state.section === 'favorites') render_favorites();
 }
 
-const action_button = (id, icon, label) =>
-  el('button', { type: 'button', id, class: 'btn' }, el('span', { 'data-icon': icon }), el('span', {}, label));
+const action_button = (id, icon, label) => icon_button({ id, class: 'btn' }, icon, label);
 
-function icon_button(id, icon, title) {
-  return el('button', { type: 'button', id, class: 'btn btn-icon-only', title, 'aria-label': title }, el('span', { 'data-icon': icon }));
-}
+// Previous and Next of the find bar: icons only, so the title names them.
+const find_step_button = (id, icon, title) =>
+  icon_button({ id, class: 'btn btn-icon-only', title, 'aria-label': title }, icon);
 
 function star_button(note) {
   const favorite = note.favorite === true;
@@ -74,8 +73,8 @@ export function render_note_detail(note) {
       autocomplete: 'off', 'aria-label': 'Find in note',
     }),
     count: el('span', { id: 'note-search-count', class: 'note-search-count', 'aria-live': 'polite' }),
-    prev: icon_button('note-search-prev', 'chevronUp', 'Previous'),
-    next: icon_button('note-search-next', 'chevronDown', 'Next'),
+    prev: find_step_button('note-search-prev', 'chevronUp', 'Previous'),
+    next: find_step_button('note-search-next', 'chevronDown', 'Next'),
     content: el('div', { id: 'note-content-area', class: 'value textfile-content' }, plain_view(text)),
   };
   const switch_bar = markdown ? format_bar() : null;

@@ -2,13 +2,13 @@
 // the move to the trash. The secret never reaches the page; the detail is drawn from the list's
 // own record.
 import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
 import { toggle_favorite } from '../vault/favorites.js';
-import { delete_row, icon_button, star_button } from './detail_drawing.js';
+import { delete_row, star_button } from './detail_drawing.js';
 import { move_to_trash } from '../vault/item_trash.js';
 import { start_totp_poll, stop_totp_poll } from '../detail/totp_poll.js';
 import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';

@@ -4,6 +4,7 @@
 import * as core from '../frame/command_client.js';
 import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { state } from '../frame/state.js';
+import { has_text } from '../frame/text.js';
 import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
@@ -12,8 +13,6 @@ import { open_editor } from '../detail/item_views.js';
 import { move_to_trash } from './item_trash.js';
 import { render_entry_list } from './lists.js';
 import { reload_entries } from './reloads.js';
-
-const has_text = (value) => typeof value === 'string' && value !== '';
 
 // The entry, or null when the core refuses, answers nothing, or the vault locked meanwhile.
 async function fetch_entry(id) {

@@ -13,7 +13,8 @@ import { open_favorite_row, select_entry, select_item } from './selection.js';
 
 const NOTE_PREVIEW_CHARS = 60;
 
-const has_text = (value) => value !== undefined && value !== null && value !== '';
+// Any value worth showing: numbers count, an empty string does not.
+const is_filled = (value) => value !== undefined && value !== null && value !== '';
 
 const classes = (...names) => names.filter(Boolean).join(' ');
 
@@ -65,8 +66,8 @@ function on_row_click(row, select) {
 // ---- login entries ----
 
 export function entry_subtitle(entry) {
-  if (has_text(entry.username)) return String(entry.username);
-  if (has_text(entry.url)) return String(entry.url);
+  if (is_filled(entry.username)) return String(entry.username);
+  if (is_filled(entry.url)) return String(entry.url);
   return '—';
 }
 
@@ -95,7 +96,7 @@ export function login_row(entry) {
 
 // The first 60 characters (not UTF-16 halves of one), and "…" when there is more.
 export function note_preview(content) {
-  if (!has_text(content)) return '';
+  if (!is_filled(content)) return '';
   const text = String(content);
   let taken = '';
   let count = 0;
@@ -111,7 +112,7 @@ function backup_subtitle(list) {
   const count = Number(list.code_count) || 0;
   const used = Number(list.used_count) || 0;
   return [
-    has_text(list.issuer) ? `${list.issuer} · ` : '',
+    is_filled(list.issuer) ? `${list.issuer} · ` : '',
     el('span', { class: 'backup-badge' }, String(count)),
     count === 1 ? ' code' : ' codes',
     used > 0 ? ` (${used} used)` : '',
@@ -119,9 +120,9 @@ function backup_subtitle(list) {
 }
 
 function card_subtitle(card) {
-  let text = has_text(card.number_masked) ? String(card.number_masked) : '••••';
-  if (has_text(card.brand)) text += ` · ${card.brand}`;
-  if (has_text(card.cardholder_name)) text += ` · ${mask_cardholder(card.cardholder_name)}`;
+  let text = is_filled(card.number_masked) ? String(card.number_masked) : '••••';
+  if (is_filled(card.brand)) text += ` · ${card.brand}`;
+  if (is_filled(card.cardholder_name)) text += ` · ${mask_cardholder(card.cardholder_name)}`;
   return text;
 }
 
@@ -140,7 +141,7 @@ const OTHER_ROWS = {
   },
   totp: {
     attribute: 'data-totp-id', star: 'data-totp-star', row_class: 'entry-item-totp', icon_class: 'icon icon-totp',
-    selected: 'selected_totp_id', icon: () => 'totp', subtitle: (r) => [has_text(r.issuer) ? String(r.issuer) : '2FA'],
+    selected: 'selected_totp_id', icon: () => 'totp', subtitle: (r) => [is_filled(r.issuer) ? String(r.issuer) : '2FA'],
   },
   backupCodes: {
     attribute: 'data-backupcode-id', star: 'data-backupcode-star', row_class: 'entry-item-backup', icon_class: 'icon icon-backup',
