@@ -7,6 +7,7 @@
 //   cpu_x_kdf      the same by the processor time of the whole process (the benchmark's own thread only waits
 //                  meanwhile), which a machine shared with other work disturbs far less
 //   answer_mib     the size of the answer
+// The allocator keeps freed memory for the next answer, as in the program.
 // The vault file is sealed at the least costs Argon2id allows, so that an unlock is all the work beyond the key
 // derivation. The import saves, and a save derives a key at the vault's level (the lowest preset here): its
 // `beyond_kdf` figures are the call less one run at that preset, measured in the same iteration.
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_vault.hpp"
+#include "commands/answer_memory.hpp"
 #include "commands/command_api.hpp"
 #include "crypto/kdf.hpp"
 #include "crypto/random.hpp"
@@ -89,6 +91,7 @@ struct OpenVault {
 
 OpenVault& open_vault() {
   static OpenVault open = [] {
+    commands::keep_freed_memory_for_reuse();  // as the program does, before the dispatcher's threads start
     std::filesystem::remove_all(bench_root());
     ::setenv("APPDATA", bench_root().c_str(), 1);
     trace::set_log_sink([](std::string_view) {});
