@@ -12,7 +12,7 @@
 #include "host/json_text.hpp"
 #include "host/memory_return.hpp"
 #include "host/module_call.hpp"
-#include "model/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace quorix::host {
 namespace {

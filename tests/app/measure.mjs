@@ -171,7 +171,7 @@ const desk = new Desk({
   display,
   async launch(_t, appdata) {
     const p = startProgram(display, appdata);
-    await p.loaded();
+    await p.loaded(1, 120000);
     return p;
   },
 }, null);
@@ -193,7 +193,7 @@ try {
   for (let i = 0; i < runs; i++) {
     const started = performance.timeOrigin + performance.now();
     const p = startProgram(display, mkdtempSync(join(scratch, 'fresh-')));
-    await p.loaded();
+    await p.loaded(1, 120000);
     const paintAt = await p.js(`for (let i = 0; i < 100; i++) {
         const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
         if (fcp) return performance.timeOrigin + fcp.startTime;

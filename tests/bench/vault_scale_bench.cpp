@@ -29,10 +29,10 @@
 #include "commands/command_api.hpp"
 #include "crypto/kdf.hpp"
 #include "crypto/random.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_store.hpp"
-#include "model/json_reader.hpp"
-#include "model/json_writer.hpp"
+#include "json/json_reader.hpp"
+#include "json/json_writer.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "trace/logger.hpp"
 
 namespace quorix {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/json_writer.hpp"
+#include "json/json_writer.hpp"
 
 namespace quorix::commands {
 namespace {
