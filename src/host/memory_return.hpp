@@ -1,16 +1,12 @@
-// Giving memory back to the system after large answers: the core keeps freed memory for the next answer (see
-// commands/answer_memory.hpp), and the host returns it once such calls have stopped for a moment, so the program
-// does not keep the size of its largest answers while it sits idle.
+// Giving memory back to the system after answers: the core keeps freed memory for the next large answer (see
+// commands/answer_memory.hpp), and the host returns it once calls have stopped for a moment, so the program does
+// not keep the size of its largest answers, or of a vault it has locked, while it sits idle.
 #pragma once
-
-#include <cstddef>
 
 namespace quorix::host {
 
-inline constexpr std::size_t kLargeAnswerBytes = 1024 * 1024;
-
-// After an answer of `bytes` has been handed to the page and freed: from kLargeAnswerBytes up, the free pages go
-// back to the system once no large answer has come for a moment (one pass for a burst of answers).
-void return_memory_after_answer(std::size_t bytes);
+// After an answer has been handed to the page and freed: when the allocator holds a megabyte or more of free
+// memory, it goes back to the system once no answer has come for a moment (one pass for a burst of calls).
+void return_memory_after_answer();
 
 }  // namespace quorix::host

@@ -85,10 +85,8 @@ void deliver_on_main(PendingReply* pending, commands::Answer answer) {
         return G_SOURCE_REMOVE;
       },
       d, [](gpointer p) {
-        auto* delivery = static_cast<Delivery*>(p);
-        const std::size_t bytes = delivery->answer.json.capacity();
-        delete delivery;
-        return_memory_after_answer(bytes);
+        delete static_cast<Delivery*>(p);
+        return_memory_after_answer();
       });
 }
 
