@@ -81,4 +81,22 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
       assert.equal(await keeper.next(), '', 'the clipboard handed over is empty');
     });
   }
+
+  test('an export through the save dialog is not added to the recent files', async () => {
+    const p = await launch();
+    await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
+    await coreSays(p, 'add_entry', { request: { title: 'Bank', password: 'secret-1' } });
+    const target = join(home, 'vault-export-in-clear.json');
+    await p.js(`document.getElementById('export-to-file-modal').classList.remove('hidden');
+      document.getElementById('export-to-file-master-password').value = ${JSON.stringify(PASSWORD)};
+      document.getElementById('export-to-file-do').click();
+      return true;`);
+    await desk.saveFileAs('Save File', target);
+    await waitFor(() => existsSync(target), 15000, 'the export');
+    // GTK writes its list of recent files when the program ends.
+    await desk.quitFromTray();
+    const recent = join(home, '.local', 'share', 'recently-used.xbel');
+    const listed = existsSync(recent) ? readFileSync(recent, 'utf8') : '';
+    assert.equal(listed.includes('vault-export-in-clear'), false, listed);
+  });
 });
