@@ -1,4 +1,4 @@
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 
 #include <sys/stat.h>
 

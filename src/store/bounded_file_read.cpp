@@ -1,4 +1,4 @@
-#include "crypto/bounded_file_read.hpp"
+#include "store/bounded_file_read.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "crypto/secure_buffer.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 
 namespace quorix::crypto {
 

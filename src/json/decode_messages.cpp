@@ -1,9 +1,9 @@
-#include "model/decode_messages.hpp"
+#include "json/decode_messages.hpp"
 
 #include <charconv>
 #include <cstring>
 
-#include "model/json_writer.hpp"
+#include "json/json_writer.hpp"
 
 namespace quorix::json {
 

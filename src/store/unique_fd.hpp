@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {

@@ -1,4 +1,4 @@
-#include "model/json_value_reader.hpp"
+#include "json/json_value_reader.hpp"
 
 namespace quorix::json {
 

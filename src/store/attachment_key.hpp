@@ -8,7 +8,7 @@
 #include <span>
 
 #include "crypto/secure_buffer.hpp"
-#include "crypto/session.hpp"
+#include "store/session.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {

@@ -1,4 +1,4 @@
-#include "crypto/vault_store.hpp"
+#include "store/vault_store.hpp"
 
 #include <functional>
 #include <future>
@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "crypto/atomic_file.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/atomic_file.hpp"
+#include "store/storage_location.hpp"
 
 namespace quorix::crypto {
 

@@ -1,4 +1,4 @@
-#include "crypto/attachment_key.hpp"
+#include "store/attachment_key.hpp"
 
 #include "crypto/hkdf.hpp"
 #include "crypto/kdf.hpp"

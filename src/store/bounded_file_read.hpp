@@ -8,7 +8,7 @@
 #include <functional>
 #include <span>
 
-#include "crypto/unique_fd.hpp"
+#include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {

@@ -7,8 +7,8 @@
 #include <span>
 
 #include "crypto/kdf.hpp"
-#include "crypto/session.hpp"
-#include "crypto/vault_file.hpp"
+#include "store/session.hpp"
+#include "store/vault_file.hpp"
 #include "model/app_error.hpp"
 #include "model/vault.hpp"
 

@@ -1,4 +1,4 @@
-#include "model/json_value.hpp"
+#include "json/json_value.hpp"
 
 namespace quorix::json {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/decode_messages.hpp"
-#include "model/json_value.hpp"
+#include "json/decode_messages.hpp"
+#include "json/json_value.hpp"
 
 namespace quorix::json {
 

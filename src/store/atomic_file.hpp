@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "crypto/unique_fd.hpp"
+#include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {

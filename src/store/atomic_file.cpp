@@ -1,4 +1,4 @@
-#include "crypto/atomic_file.hpp"
+#include "store/atomic_file.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <string>
 
-#include "crypto/bounded_file_read.hpp"
+#include "store/bounded_file_read.hpp"
 #include "crypto/random.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/unique_fd.hpp"
+#include "store/storage_location.hpp"
+#include "store/unique_fd.hpp"
 
 namespace quorix::crypto {
 

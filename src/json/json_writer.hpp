@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/json_value.hpp"
+#include "json/json_value.hpp"
 
 namespace quorix::json {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <optional>
 
-#include "crypto/data_folder_lock.hpp"
+#include "store/data_folder_lock.hpp"
 #include "crypto/kdf.hpp"
 #include "crypto/secure_buffer.hpp"
 #include "model/app_error.hpp"

@@ -1,4 +1,4 @@
-#include "crypto/data_folder_lock.hpp"
+#include "store/data_folder_lock.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <mutex>
 #include <utility>
 
-#include "crypto/storage_location.hpp"
-#include "crypto/unique_fd.hpp"
+#include "store/storage_location.hpp"
+#include "store/unique_fd.hpp"
 
 namespace quorix::crypto {
 

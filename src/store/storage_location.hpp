@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "model/app_error.hpp"
-#include "model/decode_messages.hpp"
+#include "json/decode_messages.hpp"
 
 namespace quorix::crypto {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/decode_messages.hpp"
-#include "model/json_reader.hpp"
-#include "model/json_value.hpp"
+#include "json/decode_messages.hpp"
+#include "json/json_reader.hpp"
+#include "json/json_value.hpp"
 
 namespace quorix::json {
 
