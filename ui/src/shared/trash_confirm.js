@@ -3,7 +3,7 @@
 // leaves it open. A second confirmation opened while one waits answers the first with false.
 import { by_id } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
-import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
+import { close_dialog, open_dialog, register_dialog } from './dialogs.js';
 
 let pending = null;
 

@@ -1,17 +1,17 @@
 // The start-up sequence: texts first, then what the core says about icons, settings and the
 // vault, then the first screen.
-import * as core from './command_client.js';
-import { apply_translations, set_document_language } from './i18n.js';
-import { by_id } from './dom.js';
-import { load_vault_settings } from './vault_settings.js';
-import { init_custom_selects } from '../shared/custom_select.js';
-import { read_key, STORAGE_KEYS } from './storage.js';
-import { state } from './state.js';
-import { show_setup_screen, show_unlock_screen } from './screens.js';
-import { show_onboarding_screen } from '../way_in/onboarding_screen.js';
-import { show_vault_screen } from '../vault/vault_screen.js';
-import { install_context_menu_routing } from '../vault/context_menu_routing.js';
-import { apply_sidebar_state } from '../vault/sidebar.js';
+import * as core from './frame/command_client.js';
+import { apply_translations, set_document_language } from './frame/i18n.js';
+import { by_id } from './frame/dom.js';
+import { load_vault_settings } from './frame/vault_settings.js';
+import { init_custom_selects } from './shared/custom_select.js';
+import { read_key, STORAGE_KEYS } from './frame/storage.js';
+import { state } from './frame/state.js';
+import { show_setup_screen, show_unlock_screen } from './frame/screens.js';
+import { show_onboarding_screen } from './way_in/onboarding_screen.js';
+import { show_vault_screen } from './vault/vault_screen.js';
+import { install_context_menu_routing } from './vault/context_menu_routing.js';
+import { apply_sidebar_state } from './vault/sidebar.js';
 
 function keep_context_menus_at_body_level() {
   for (const id of ['sidebar-context-menu', 'entry-context-menu']) {

@@ -1,7 +1,7 @@
 // The one-line notice at the bottom of the window. A new toast replaces the one showing.
-import { by_id } from './dom.js';
-import { state } from './state.js';
-import { forget_on_erase } from '../shared/forget.js';
+import { by_id } from '../frame/dom.js';
+import { state } from '../frame/state.js';
+import { forget_on_erase } from './forget.js';
 
 const TOAST_MS = 2200;
 

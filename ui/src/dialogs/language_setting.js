@@ -1,8 +1,8 @@
 // The language choice: it takes effect at once on every screen and is kept in local storage,
 // never in the vault.
-import { apply_translations, set_document_language, store_locale, translate } from './i18n.js';
-import { by_id } from './dom.js';
-import { state } from './state.js';
+import { apply_translations, set_document_language, store_locale, translate } from '../frame/i18n.js';
+import { by_id } from '../frame/dom.js';
+import { state } from '../frame/state.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
 import { update_search_placeholder } from '../vault/search.js';
 

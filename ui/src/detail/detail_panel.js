@@ -3,6 +3,7 @@
 import { by_id, el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
+import { forget_on_erase } from '../shared/forget.js';
 
 const PLACEHOLDER_NOUN = {
   entries: 'an entry', textFiles: 'a note', totp: 'a 2FA', backupCodes: 'a backup code', cards: 'a card',
@@ -51,3 +52,8 @@ export function show_detail_error(message, retry = null) {
   panel.replaceChildren(box);
   inject_icons(panel);
 }
+
+// A new or reset vault starts with the placeholder.
+forget_on_erase(() => {
+  if (detail_panel()) show_detail_empty();
+});

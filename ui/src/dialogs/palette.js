@@ -4,14 +4,14 @@ import { by_id, el, hide, is_shown, show } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { is_vault_screen_shown } from '../frame/screens.js';
 import { state } from '../frame/state.js';
-import { open_security_dialog } from '../dialogs/security.js';
-import { open_settings } from '../dialogs/settings.js';
-import { open_entry_editor } from '../items/entry_editor.js';
+import { open_security_dialog } from './security.js';
+import { open_settings } from './settings.js';
+import { open_editor } from '../detail/item_views.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { register_escape_closer, set_modal_open } from '../shared/dialogs.js';
 import { lock_front_end } from '../way_in/locking.js';
-import { render_section } from './render_section.js';
-import { set_active_sidebar_item } from './sidebar.js';
+import { render_section } from '../vault/render_section.js';
+import { set_active_sidebar_item } from '../vault/sidebar.js';
 
 function show_codes() {
   state.section = 'totp';
@@ -21,7 +21,7 @@ function show_codes() {
 
 // Labels are fixed English; the hints are only shown (Enter runs whichever row is selected).
 const PALETTE_COMMANDS = Object.freeze([
-  { cmd: 'add', label: 'Add entry', icon: 'add', hint: 'Enter', run: () => open_entry_editor() },
+  { cmd: 'add', label: 'Add entry', icon: 'add', hint: 'Enter', run: () => open_editor('entries') },
   { cmd: 'lock', label: 'Lock vault', icon: 'lock', hint: 'Ctrl+L', run: () => lock_front_end() },
   { cmd: 'settings', label: 'Settings', icon: 'settings', hint: null, run: () => open_settings() },
   { cmd: 'security', label: 'Security & encryption', icon: 'shield', hint: null, run: () => open_security_dialog() },
