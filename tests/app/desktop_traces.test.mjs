@@ -34,7 +34,7 @@ async function startKeeper(display) {
   };
 }
 
-describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath) ? false : 'the program is not built', timeout: 150000 }, () => {
+describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath) ? false : 'the program or the clipboard keeper is not built', timeout: 150000 }, () => {
   const suite = desktopSuite({ before, after, shots: 'desktop-traces' });
   const { desk } = suite;
   let keeper = null;
