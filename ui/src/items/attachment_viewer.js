@@ -24,6 +24,8 @@ function forget_shown_content() {
     player.load();
   }
   content?.replaceChildren();
+  const title = by_id('attachment-viewer-title');
+  if (title) title.textContent = '';
   if (state.viewer_blob_url) URL.revokeObjectURL(state.viewer_blob_url);
   state.viewer_blob_url = null;
 }
