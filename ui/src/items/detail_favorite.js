@@ -3,6 +3,7 @@
 // the core out of order.
 import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
+import { update_favorites_item } from '../vault/favorites.js';
 import { render_current_list } from '../vault/lists.js';
 
 // records: every copy of the item whose flag flips (the drawn record, the list's record);
@@ -12,6 +13,7 @@ export function flip_favorite({ records, send, redraw }) {
     const before = records[0].favorite === true;
     const set = (value) => {
       for (const record of records) record.favorite = value;
+      update_favorites_item();
       redraw();
       render_current_list();
     };

@@ -17,6 +17,7 @@ import { password_strength } from '../shared/password_strength.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { entry_detail_cache, forget_entry_details } from '../detail/detail_caches.js';
 import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
+import { update_favorites_item } from '../vault/favorites.js';
 import { render_entry_list, render_favorites } from '../vault/lists.js';
 import { delete_entry_after_confirm } from '../vault/item_trash.js';
 import { render_attachment_list } from './attachment_list.js';
@@ -190,6 +191,7 @@ function apply_favorite(record, value) {
   if (listed) listed.favorite = value;
   const cached = entry_detail_cache.get(id);
   if (cached) cached.favorite = value;
+  update_favorites_item();
   if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
   if (state.section === 'favorites') render_favorites();
   else if (state.section === 'entries') render_entry_list();

@@ -9,6 +9,7 @@ import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
 import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
+import { update_favorites_item } from '../vault/favorites.js';
 import { render_favorites, render_note_list } from '../vault/lists.js';
 import { items_changed } from '../shared/item_events.js';
 import { confirm_move_to_trash } from '../shared/trash_confirm.js';
@@ -52,6 +53,7 @@ function set_favorite(note, favorite, ticket) {
   note.favorite = favorite;
   const listed = state.text_files.find((record) => record.id === note.id);
   if (listed) listed.favorite = favorite;
+  update_favorites_item();
   if (still_wanted(ticket)) render_note_detail(note);
   redraw_note_list();
 }
