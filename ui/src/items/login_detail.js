@@ -10,16 +10,15 @@ import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { copy_locked_text } from '../frame/text.js';
 import { show_toast } from '../shared/toast.js';
-import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { password_strength } from '../shared/password_strength.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { entry_detail_cache, forget_entry_details } from '../detail/detail_caches.js';
-import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
-import { update_favorites_item } from '../vault/favorites.js';
-import { render_entry_list, render_favorites } from '../vault/lists.js';
-import { delete_entry_after_confirm } from '../vault/item_trash.js';
+import { entry_detail_cache } from '../detail/detail_caches.js';
+import { clear_detail_state, detail_panel } from '../detail/detail_panel.js';
+import { render_entry_list } from '../vault/lists.js';
+import { move_to_trash } from '../vault/item_trash.js';
+import { toggle_favorite } from '../vault/favorites.js';
 import { render_attachment_list } from './attachment_list.js';
 import { open_entry_editor_for_edit } from './entry_editor.js';
 
@@ -181,33 +180,15 @@ async function open_in_browser(button) {
   }
 }
 
-// The flag is set everywhere the page holds this entry, and the view redrawn while it shows.
-function apply_favorite(record, value) {
-  const id = record.id;
-  record.favorite = value;
-  const shown = state.entry_view?.record;
-  if (shown?.id === id) shown.favorite = value;
-  const listed = state.entries.find((r) => r.id === id);
-  if (listed) listed.favorite = value;
-  const cached = entry_detail_cache.get(id);
-  if (cached) cached.favorite = value;
-  update_favorites_item();
-  if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
-  if (state.section === 'favorites') render_favorites();
-  else if (state.section === 'entries') render_entry_list();
-}
-
-function toggle_favorite(view) {
-  const record = view.record;
-  const before = record.favorite === true;
-  return run_busy('updating_entry_favorite', null, null, async () => {
-    apply_favorite(record, !before);
-    try {
-      await core.update_entry({ id: record.id, favorite: !before });
-    } catch {
-      apply_favorite(record, before);
-      show_toast('Failed to update favorite', 'error');
-    }
+// The detail is drawn again while it still shows this entry.
+function toggle_entry_favorite(view) {
+  const { id } = view.record;
+  return toggle_favorite('entries', id, {
+    copies: [view.record, state.entry_view?.record],
+    redraw: () => {
+      const shown = state.entry_view?.record;
+      if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
+    },
   });
 }
 
@@ -266,9 +247,9 @@ function panel_button(id, icon, label_key, handler) {
 
 function button_row(view) {
   return el('div', { class: 'panel-actions' },
-    panel_button('entry-favorite-btn', 'star', view.record.favorite ? 'entry.unfavorite' : 'entry.favorite', () => toggle_favorite(view)),
+    panel_button('entry-favorite-btn', 'star', view.record.favorite ? 'entry.unfavorite' : 'entry.favorite', () => toggle_entry_favorite(view)),
     panel_button('edit-entry-btn', 'edit', 'common.edit', () => edit(view)),
-    panel_button('delete-entry-btn', 'trash', 'common.delete', () => delete_entry_after_confirm(view.record.id)));
+    panel_button('delete-entry-btn', 'trash', 'common.delete', () => move_to_trash('entries', view.record.id)));
 }
 
 // attachments: an array of attachment records, a pending list_attachments answer, or absent

@@ -1,18 +1,14 @@
 // The secure note's detail view: title and star, the actions (view, edit, copy, move to
 // trash), find in note, the content in its plain or rendered view, and the count line.
-import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../shared/toast.js';
-import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
 import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
-import { update_favorites_item } from '../vault/favorites.js';
 import { render_favorites, render_note_list } from '../vault/lists.js';
-import { items_changed } from '../shared/item_events.js';
-import { confirm_move_to_trash } from '../shared/trash_confirm.js';
+import { toggle_favorite } from '../vault/favorites.js';
+import { move_to_trash } from '../vault/item_trash.js';
 import { open_note_editor } from './note_editor.js';
 import { wire_note_find } from './note_find.js';
 import {
@@ -47,44 +43,12 @@ function format_bar() {
     el('button', { type: 'button', class: 'btn btn-small note-format-btn', 'data-view': 'rendered' }, 'Rendered'));
 }
 
-// The star acts before the core answers; a failure puts the old mark back everywhere. The
-// detail is drawn again only while this note is still the one it shows.
-function set_favorite(note, favorite, ticket) {
-  note.favorite = favorite;
-  const listed = state.text_files.find((record) => record.id === note.id);
-  if (listed) listed.favorite = favorite;
-  update_favorites_item();
-  if (still_wanted(ticket)) render_note_detail(note);
-  redraw_note_list();
-}
-
-async function toggle_favorite(note) {
+// The detail is drawn again only while this note is still the one it shows.
+function toggle_note_favorite(note) {
   const ticket = detail_ticket('textFiles', note.id);
-  const old = note.favorite === true;
-  set_favorite(note, !old, ticket);
-  try {
-    await core.update_text_file({ id: note.id, favorite: !old });
-  } catch {
-    set_favorite(note, old, ticket);
-    show_toast('Failed to update favorite', 'error');
-  }
-}
-
-export async function move_note_to_trash(id, button = null) {
-  if (!(await confirm_move_to_trash('Move this note to trash?'))) return;
-  await run_busy('moving_note_to_trash', button, null, async () => {
-    const ticket = detail_ticket('textFiles', id);
-    try {
-      await core.delete_text_file(id);
-    } catch (e) {
-      show_toast(core.failure_text(e) || 'Failed to move the note to trash', 'error');
-      return;
-    }
-    const shown = still_wanted(ticket);
-    if (state.selected_note_id === id) state.selected_note_id = null;
-    if (shown) show_detail_empty();
-    await items_changed('textFiles');
-    redraw_note_list();
+  return toggle_favorite('textFiles', note.id, {
+    copies: [note],
+    redraw: () => { if (still_wanted(ticket)) render_note_detail(note); },
   });
 }
 
@@ -126,13 +90,13 @@ export function render_note_detail(note) {
       switch_bar, find.content,
       el('div', { id: 'note-count-area', class: 'note-count' }, format_note_counts(text)))));
 
-  star.addEventListener('click', () => toggle_favorite(note));
+  star.addEventListener('click', () => toggle_note_favorite(note));
   view_button.addEventListener('click', () => open_note_viewer(note));
   edit_button.addEventListener('click', () => open_note_editor(note));
   copy_button.addEventListener('click', () => {
     if (text !== '') copy_to_clipboard(text);
   });
-  delete_button.addEventListener('click', () => move_note_to_trash(note.id, delete_button));
+  delete_button.addEventListener('click', () => move_to_trash('textFiles', note.id, { button: delete_button }));
   // Each drawing starts with an empty find box and the first match.
   let match_index = 0;
   wire_note_find(find, {

@@ -9,7 +9,7 @@ import { copy_to_clipboard } from '../shared/clipboard.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 import { open_editor } from '../detail/item_views.js';
-import { delete_entry_after_confirm } from './item_trash.js';
+import { move_to_trash } from './item_trash.js';
 import { render_entry_list } from './lists.js';
 import { reload_entries } from './reloads.js';
 
@@ -102,5 +102,5 @@ export const ENTRY_MENU_ACTIONS = {
   'entry-context-open-url': open_entry_url,
   'entry-context-edit': edit_entry,
   'entry-context-duplicate': duplicate_entry,
-  'entry-context-delete': delete_entry_after_confirm,
+  'entry-context-delete': (id) => move_to_trash('entries', id),
 };

@@ -7,7 +7,7 @@ import { mask_cardholder } from '../detail/card_masks.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
 import { start_entry_drag } from './entry_drag.js';
 import { cancel_entry_prefetch, prefetch_entry } from './entry_prefetch.js';
-import { toggle_entry_list_favorite, toggle_favorite } from './favorites.js';
+import { toggle_list_favorite } from './favorites.js';
 import { ITEM_KINDS, item_display_name } from './item_kinds.js';
 import { open_favorite_row, select_entry, select_item } from './selection.js';
 
@@ -80,7 +80,7 @@ export function login_row(entry) {
   handle,
   icon_box('icon icon-entry', allowed_icon(entry.icon, 'key')),
   text_block(item_display_name(entry), entry_subtitle(entry)),
-  star_button(entry.favorite === true, { 'data-id': id }, () => toggle_entry_list_favorite(id)));
+  star_button(entry.favorite === true, { 'data-id': id }, () => toggle_list_favorite('entries', id)));
   handle.addEventListener('pointerdown', (event) => start_entry_drag(event, id));
   on_row_click(row, () => {
     cancel_entry_prefetch();
@@ -167,7 +167,7 @@ export function item_row_builder(kind, today = new Date()) {
     },
     icon_box(rows_of_kind.icon_class, rows_of_kind.icon(record)),
     info,
-    star_button(record.favorite === true, { [rows_of_kind.star]: id }, () => toggle_favorite(kind, id)));
+    star_button(record.favorite === true, { [rows_of_kind.star]: id }, () => toggle_list_favorite(kind, id)));
     on_row_click(row, () => select_item(kind, id));
     return row;
   };
@@ -184,7 +184,7 @@ export function favorite_row({ kind, record }) {
   const row = el('div', { class: classes('entry-item', selected && 'selected'), ...attributes },
     icon_box('icon', FAVORITE_ICONS[kind]),
     text_block(item_display_name(record), ITEM_KINDS[kind].label),
-    star_button(true, attributes, () => toggle_favorite(kind, id)));
+    star_button(true, attributes, () => toggle_list_favorite(kind, id)));
   on_row_click(row, () => open_favorite_row(kind, id));
   return row;
 }
