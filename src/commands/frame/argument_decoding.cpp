@@ -1,8 +1,12 @@
 #include "commands/frame/argument_decoding.hpp"
 
+#include "crypto/record_wipe.hpp"
+
 #include "model/json_reader.hpp"
 
 namespace quorix::commands {
+
+void CommandArguments::wipe() noexcept { crypto::wipe_value(value_); }
 
 CommandArguments CommandArguments::parse(std::string_view json_text) {
   auto value = json::parse(json_text);
