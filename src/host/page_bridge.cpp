@@ -66,7 +66,6 @@ struct PendingReply {
     JSCValue* value = jsc_value_new_string(context, json.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
-    crypto::wipe(envelope);  // an answer may carry a password or a whole export
   }
 };
 
