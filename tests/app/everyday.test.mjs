@@ -1,0 +1,54 @@
+// The program in its first window size (800 × 600) as a person uses it every day, on a desktop with a window
+// manager and with real keys and pointer: long dialogs keep their buttons in reach. Screens are
+// photographed into build/app-shots/everyday/.
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { programBuilt, waitFor } from './harness.mjs';
+import { desktopSuite } from './desktop.mjs';
+
+const PASSWORD = 'Correct-Horse-42';
+
+describe('everyday use in the program', { skip: programBuilt ? false : 'the program is not built', timeout: 240000 }, () => {
+  const suite = desktopSuite({ before, after, shots: 'everyday' });
+  const { desk } = suite;
+
+  const ok = async (cmd, args) => {
+    const answer = await desk.program.invoke(cmd, args);
+    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  };
+  const waitShown = (selector) => waitFor(() => desk.program.shown(selector), 15000, `${selector} to show`);
+  const waitGone = (selector) => waitFor(async () => !(await desk.program.shown(selector)), 15000, `${selector} to go`);
+
+  // A vault with these logins and settings, shown in the window as after a start.
+  async function openVault(logins = [], settings = {}) {
+    await desk.launch();
+    await ok('create_vault', { request: { password: PASSWORD } });
+    await ok('update_settings', { request: settings });
+    for (const request of logins) await ok('add_entry', { request });
+    await desk.program.js('location.reload(); return true');
+    await desk.program.loaded(2);
+    await waitShown('#vault-screen');
+    if (logins.length > 0) await waitShown('#entry-list .entry-item[data-id]');
+  }
+
+  test('the window is 800 × 600 and the entry editor keeps Save in view while its fields scroll', async () => {
+    await openVault();
+    assert.deepEqual(await desk.program.js('return [innerWidth, innerHeight]'), [800, 600]);
+    await desk.click('#add-entry-btn');
+    await waitShown('#entry-modal');
+    const fits = await desk.program.js(`const dialog = document.querySelector('#entry-modal .modal');
+      const save = dialog.querySelector('button[type=submit]').getBoundingClientRect();
+      const box = dialog.getBoundingClientRect();
+      return { scrolls: dialog.scrollHeight > dialog.clientHeight, inside: save.top >= box.top && save.bottom <= box.bottom && save.bottom <= innerHeight }`);
+    assert.deepEqual(fits, { scrolls: true, inside: true });
+    await desk.screenshot('entry-editor-800x600');
+    await desk.fill('#entry-title', 'Mail');
+    await desk.click('#entry-notes');
+    await desk.type('Notes are at the foot of the form.');
+    await desk.screenshot('entry-editor-scrolled');
+    await desk.click('#entry-form button[type=submit]');
+    await waitGone('#entry-modal');
+    assert.deepEqual((await ok('list_entries')).entries.map((e) => e.title), ['Mail']);
+  });
+});
