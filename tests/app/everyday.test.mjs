@@ -1,10 +1,12 @@
 // The program in its first window size (800 × 600) as a person uses it every day, on a desktop with a window
-// manager and with real keys and pointer: long dialogs keep their buttons in reach. Screens are
+// manager and with real keys and pointer: long dialogs keep their buttons in reach, the themes stay readable,
+// the settings say what they accept and the vault proof speaks of this system's tools. Screens are
 // photographed into build/app-shots/everyday/.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
+import { texts_below_aa } from '../ui/drawn_contrast.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 
@@ -51,4 +53,16 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
     await waitGone('#entry-modal');
     assert.deepEqual((await ok('list_entries')).entries.map((e) => e.title), ['Mail']);
   });
+
+  for (const theme of ['solarized-dark', 'sepia']) {
+    test(`every text drawn reaches AA in ${theme}, with a login open`, async () => {
+      await openVault([{ title: 'Bank', username: 'ann', password: 'abc', url: 'bank.example.com' }], { theme });
+      await desk.click('#entry-list .entry-item[data-id]');
+      await waitShown('#detail-panel .detail-entry-header h2');
+      assert.equal(await desk.program.js('return document.documentElement.dataset.theme'), theme);
+      await desk.screenshot(`login-${theme}`);
+      const below = await desk.program.js(`return (${texts_below_aa})('body')`);
+      assert.deepEqual(below, []);
+    });
+  }
 });
