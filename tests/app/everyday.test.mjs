@@ -4,6 +4,8 @@
 // photographed into build/app-shots/everyday/.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
 import { texts_below_aa } from '../ui/drawn_contrast.mjs';
@@ -65,4 +67,21 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
       assert.deepEqual(below, []);
     });
   }
+
+  test('the vault proof names the command that hashes the file here, and that command gives the hash shown', async () => {
+    await openVault([{ title: 'Bank' }]);
+    await desk.click('#security-btn');
+    await waitShown('#security-modal');
+    await desk.click('#security-verify-run');
+    await waitShown('.security-verify-how');
+    await desk.program.js(`document.querySelector('.security-verify-how').scrollIntoView({ block: 'nearest' }); return true`);
+    await desk.screenshot('vault-proof');
+    const shown = await desk.program.js(`return {
+      how: document.querySelector('.security-verify-how').textContent,
+      command: document.querySelector('.security-verify-how .security-verify-code').textContent,
+      hash: document.getElementById('security-verify-hash').textContent }`);
+    assert.match(shown.how, /^To verify: hash the file yourself \(e\.g\. in a terminal: sha256sum "[^"]+vault\.bin"\)\. The hash must match the one above\.$/);
+    const { stdout } = await promisify(execFile)('sh', ['-c', shown.command]);
+    assert.equal(stdout.split(' ')[0], shown.hash);
+  });
 });
