@@ -24,13 +24,14 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
   const waitShown = (selector) => waitFor(() => desk.program.shown(selector), 15000, `${selector} to show`);
   const waitGone = (selector) => waitFor(async () => !(await desk.program.shown(selector)), 15000, `${selector} to go`);
 
-  // A vault with these logins and settings, shown in the window as after a start.
-  async function openVault(logins = [], settings = {}) {
+  // A vault with these logins and settings, shown in the window as after a start, in the page's language
+  // `locale` (a choice the page keeps in its local storage).
+  async function openVault(logins = [], settings = {}, locale = 'en') {
     await desk.launch();
     await ok('create_vault', { request: { password: PASSWORD } });
     await ok('update_settings', { request: settings });
     for (const request of logins) await ok('add_entry', { request });
-    await desk.program.js('location.reload(); return true');
+    await desk.program.js(`localStorage.setItem('app-locale', ${JSON.stringify(locale)}); location.reload(); return true`);
     await desk.program.loaded(2);
     await waitShown('#vault-screen');
     if (logins.length > 0) await waitShown('#entry-list .entry-item[data-id]');
@@ -83,5 +84,45 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
     assert.match(shown.how, /^To verify: hash the file yourself \(e\.g\. in a terminal: sha256sum "[^"]+vault\.bin"\)\. The hash must match the one above\.$/);
     const { stdout } = await promisify(execFile)('sh', ['-c', shown.command]);
     assert.equal(stdout.split(' ')[0], shown.hash);
+  });
+
+  for (const [locale, nothing] of [['en', 'No matching commands'], ['de', 'Keine passenden Befehle']]) {
+    test(`the palette says so when nothing matches (${locale})`, async () => {
+      await openVault([{ title: 'Bank' }], {}, locale);
+      await desk.click('#search-input');
+      await desk.key('ctrl+p');
+      await waitShown('#command-palette');
+      await desk.program.until('return document.activeElement?.id === "command-input"', 'the palette to take the focus');
+      assert.equal(await desk.program.shown('.command-palette-empty'), false);
+      await desk.type('zzz');
+      await waitShown('.command-palette-empty');
+      assert.equal(await desk.program.js(`return document.querySelector('.command-palette-empty').textContent`), nothing);
+      assert.equal(await desk.program.js(`return document.querySelectorAll('#command-list .command-palette-item').length`), 0);
+      await desk.screenshot(`palette-nothing-${locale}`);
+      await desk.key('ctrl+a', 'BackSpace');
+      await waitFor(async () => !(await desk.program.shown('.command-palette-empty')), 5000, 'the message to go');
+      assert.equal(await desk.program.js(`return document.querySelectorAll('#command-list .command-palette-item').length`), 5);
+    });
+  }
+
+  test('a settings number outside what the vault keeps shows its range until it is back inside', async () => {
+    await openVault();
+    await desk.click('#settings-btn');
+    await waitShown('#settings-modal');
+    const fields = [['#setting-lock-timeout', '10', '45', 'Between 30 and 3600 seconds'],
+      ['#setting-clipboard-clear', '301', '300', 'Between 5 and 300 seconds'],
+      ['#setting-reveal-timeout', '2', '60', 'Between 3 and 60 seconds']];
+    for (const [field, outside, inside, range] of fields) {
+      assert.equal(await desk.program.shown(`${field}-range`), false, field);
+      await desk.fill(field, outside);
+      await waitShown(`${field}-range`);
+      assert.equal(await desk.program.js(`return document.querySelector('${field}-range').textContent`), range);
+      if (field === '#setting-lock-timeout') {
+        await desk.screenshot('settings-out-of-range');
+        assert.deepEqual(await desk.program.js(`return (${texts_below_aa})('#settings-modal')`), []);
+      }
+      await desk.fill(field, inside);
+      await waitFor(async () => !(await desk.program.shown(`${field}-range`)), 5000, `${field}'s range to go`);
+    }
   });
 });
