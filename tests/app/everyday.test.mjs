@@ -125,4 +125,27 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
       await waitFor(async () => !(await desk.program.shown(`${field}-range`)), 5000, `${field}'s range to go`);
     }
   });
+
+  test('a folder filter that leaves out the login shown also takes it out of the detail', { todo: 'the detail keeps the login yet' }, async () => {
+    await desk.launch();
+    await ok('create_vault', { request: { password: PASSWORD } });
+    const folder = await ok('add_folder', { request: { name: 'Work' } });
+    await ok('add_entry', { request: { title: 'Bank', username: 'ann' } });
+    await ok('add_entry', { request: { title: 'Wiki', username: 'ann', folder_id: folder } });
+    await desk.program.js('location.reload(); return true');
+    await desk.program.loaded(2);
+    await waitShown('#entry-list .entry-item[data-id]');
+    const detailTitle = () => desk.program.js(`const panel = document.getElementById('detail-panel');
+      return panel.classList.contains('empty') ? null : panel.querySelector('.detail-entry-header h2')?.textContent ?? null`);
+    await desk.click('#entry-list .entry-item:has(.entry-item-title)');
+    await waitFor(async () => (await detailTitle()) === 'Bank', 10000, 'Bank in the detail');
+    await desk.click(`#sidebar .sidebar-folder-item[data-folder-id="${folder}"]`);
+    await waitFor(async () => JSON.stringify(await desk.program.js(`return [...document.querySelectorAll('#entry-list .entry-item-title')].map((t) => t.textContent)`)) === '["Wiki"]',
+      10000, 'the folder\'s list');
+    await waitFor(async () => (await detailTitle()) === null, 5000, 'the detail to let Bank go')
+      .catch(async (error) => { throw new Error(`${error.message}; it shows ${await detailTitle()}`); });
+    await desk.screenshot('folder-filter');
+    await desk.click('#entry-list .entry-item:has(.entry-item-title)');
+    await waitFor(async () => (await detailTitle()) === 'Wiki', 10000, 'Wiki in the detail');
+  });
 });
