@@ -126,7 +126,7 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
     }
   });
 
-  test('a folder filter that leaves out the login shown also takes it out of the detail', { todo: 'the detail keeps the login yet' }, async () => {
+  test('a folder filter that leaves out the login shown also takes it out of the detail', async () => {
     await desk.launch();
     await ok('create_vault', { request: { password: PASSWORD } });
     const folder = await ok('add_folder', { request: { name: 'Work' } });
