@@ -69,8 +69,6 @@ export function wire_import_dialog() {
   register_dialog(IMPORT, {
     backdrop_closes: false,
     on_escape: () => close_dialog(IMPORT),
-    // opens with no field focused
-    focus: '.modal',
     reset: () => {
       text_area().value = '';
       clear_message(error_line());
