@@ -29,7 +29,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
   const focused = () => js(`const e = document.activeElement;
     if (e?.id) return '#' + e.id;
     const title = e?.closest?.('.entry-item')?.querySelector('.entry-item-title');
-    return title ? 'row:' + title.textContent : e?.tagName.toLowerCase() ?? null`);
+    return title ? 'row:' + title.textContent : e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : null`);
   const focusIs = (what) => waitFor(async () => (await focused()) === what, 5000, `the focus on ${what}`)
     .catch(async (error) => { throw new Error(`${error.message}; it is on ${await focused()}`); });
 
@@ -55,9 +55,12 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
 
   const title = (n) => `Login ${String(n).padStart(3, '0')}`;
 
-  test('the list is one Tab stop: arrows, Home and End walk its rows, the row in view follows, Enter opens', { todo: 'the list does not take the focus yet' }, async () => {
+  test('the list is one Tab stop: arrows, Home and End walk its rows, the row in view follows, Enter opens', async () => {
     await openVault(Array.from({ length: ROWS }, (_, n) => ({ title: title(n), username: `user${n}` })));
+    // From the search box past the sort control into the list.
     await desk.click('#search-input');
+    await desk.key('Tab');
+    await focusIs('button.custom-select-trigger');
     await desk.key('Tab');
     await focusIs(`row:${title(0)}`);
     const roles = await js(`const list = document.getElementById('entry-list');
@@ -96,7 +99,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     await desk.screenshot('list-opened');
   });
 
-  test('the entry editor opens at its top with its title focused, and gives the focus back when it closes', { todo: 'dialogs do not place the focus yet' }, async () => {
+  test('the entry editor opens at its top with its title focused, and gives the focus back when it closes', async () => {
     await openVault([{ title: 'Mail', username: 'ann', password: 'Tr0ub4dor&3' }]);
     for (const round of [1, 2]) {
       await desk.click('#add-entry-btn');
@@ -122,7 +125,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     await waitGone('#entry-modal');
   });
 
-  test('the trash confirmation focuses its safe button and gives the focus back to Delete', { todo: 'dialogs do not place the focus yet' }, async () => {
+  test('the trash confirmation focuses its safe button and gives the focus back to Delete', async () => {
     await openVault([{ title: 'Mail', username: 'ann' }]);
     await desk.click('#entry-list .entry-item[data-id]');
     await waitShown('#delete-entry-btn');
@@ -136,7 +139,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     assert.equal((await ok('list_entries')).entries.length, 1, 'Enter on the safe button keeps the login');
   });
 
-  test('change password, import and erase open with their first field focused', { todo: 'dialogs do not place the focus yet' }, async () => {
+  test('change password, import and erase open with their first field focused', async () => {
     await openVault([]);
     for (const [button, dialog, field, cancel] of [
       ['#change-password-btn', '#change-password-modal', '#change-current', '#change-password-cancel'],
@@ -179,7 +182,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     await waitFor(async () => (await ok('vault_exists')) === false, 15000, 'the vault to be erased');
   });
 
-  test('onboarding keeps the focus on its buttons to the last step', { todo: 'the last step does not take the focus yet' }, async () => {
+  test('onboarding keeps the focus on its buttons to the last step', async () => {
     await desk.launch();
     await waitShown('.onboarding-step[data-step="1"]');
     await desk.click('#onboarding-next');
