@@ -119,7 +119,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     await desk.click('.custom-select[data-select="gen-password-preset"] .custom-select-trigger');
     await waitShown('.custom-select[data-select="gen-password-preset"] .custom-select-option[data-value="long"]');
     await desk.click('.custom-select[data-select="gen-password-preset"] .custom-select-option[data-value="long"]');
-    await focusIs(await js(`return document.querySelector('.custom-select[data-select="gen-password-preset"] .custom-select-trigger').id ? '#' + document.querySelector('.custom-select[data-select="gen-password-preset"] .custom-select-trigger').id : 'button'`));
+    await focusIs('button.custom-select-trigger');
     assert.equal(await js(`return document.activeElement === document.querySelector('.custom-select[data-select="gen-password-preset"] .custom-select-trigger')`), true);
     await desk.key('Escape');
     await waitGone('#entry-modal');
