@@ -29,22 +29,30 @@ run_ctest() {
   failed=$((failed + bad))
 }
 
+source scripts/compiler_cache.sh
+
+# build <folder> [<target>...] -- <cmake options>: configures and builds the targets (all when none is named).
 build() {
   local dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 && cmake --build "$dir" -j "$jobs" >"$dir.build.log" 2>&1
+  local targets=()
+  while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do targets+=(--target "$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@" >"$dir.configure.log" 2>&1 &&
+    cmake --build "$dir" -j "$jobs" "${targets[@]}" >"$dir.build.log" 2>&1
 }
 
 mkdir -p build
 echo "== release build"
-if build build/release -DCMAKE_BUILD_TYPE=Release; then
+if build build/release -- -DCMAKE_BUILD_TYPE=Release -DQUORIX_TESTS=ON -DQUORIX_BENCH=ON; then
   run_ctest build/release "core tests (release)"
 else
   tail -n 60 build/release.build.log build/release.configure.log 2>/dev/null
   note_failure "release build"
 fi
 
+# The sanitizers watch the core: only it and its tests are built (the command driver they start comes with them).
 echo "== sanitizer build (ASan + UBSan)"
-if build build/asan -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_HOST=OFF -DQUORIX_BENCH=OFF; then
+if build build/asan quorix_core_tests -- -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_HOST=OFF -DQUORIX_BENCH=OFF; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan "core tests (sanitizers)"
 else
   tail -n 60 build/asan.build.log build/asan.configure.log 2>/dev/null
@@ -52,10 +60,11 @@ else
 fi
 
 # node's test runner with the TAP reporter ends with "# pass N" and "# fail N".
+# run_node_tests <label> <files at once> <files...>
 run_node_tests() {
-  local label="$1"; shift
+  local label="$1" concurrency="$2"; shift 2
   local out p f
-  out="$(node --test --test-reporter=tap "$@" 2>&1)"
+  out="$(node --test --test-concurrency="$concurrency" --test-reporter=tap "$@" 2>&1)"
   # The whole report stays in build/ for a closer look; a failure's own lines are printed here.
   echo "$out" > "build/${label// /-}.tap"
   echo "$out" | grep -E '^(not ok|# (tests|pass|fail))' | tail -n 40
@@ -68,15 +77,20 @@ run_node_tests() {
 }
 
 shopt -s nullglob
+# Browser test files share nothing (each has its own server port, browser, data folders and temp files) and
+# spend most of their time waiting on the page, so several run side by side, even on two cores.
 ui_tests=(tests/ui/*.test.mjs)
 if [ "${#ui_tests[@]}" -gt 0 ]; then
-  echo "== browser tests"
-  run_node_tests "browser tests" "${ui_tests[@]}"
+  ui_concurrency=$(( jobs + 1 > 4 ? 4 : jobs + 1 ))
+  echo "== browser tests ($ui_concurrency files at a time)"
+  run_node_tests "browser tests" "$ui_concurrency" "${ui_tests[@]}"
 fi
+# Program test files run one at a time: each starts an X server, a session bus and the real program, whose
+# first page load is slow on a busy machine.
 app_tests=(tests/app/*.test.mjs)
 if [ "${#app_tests[@]}" -gt 0 ]; then
-  echo "== program tests (Xvfb)"
-  run_node_tests "program tests" "${app_tests[@]}"
+  echo "== program tests (Xvfb, one file at a time)"
+  run_node_tests "program tests" 1 "${app_tests[@]}"
 fi
 
 echo "$passed passed, $failed failed"

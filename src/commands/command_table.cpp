@@ -1,6 +1,4 @@
-// One line per command: its name, its JSON arguments in the order it takes them, and its body. A command whose
-// body is still to be written is declared `unavailable` with its arguments, so that its calls are decoded like
-// any other's; writing the body means replacing that line with `command<cmd_x, ...>` and including its header.
+// One line per command: its name, its JSON arguments in the order it takes them, and its body.
 #include "commands/command_table.hpp"
 
 #include <algorithm>

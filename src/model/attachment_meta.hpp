@@ -26,6 +26,4 @@ struct AttachmentMeta {
   friend bool operator==(const AttachmentMeta&, const AttachmentMeta&) = default;
 };
 
-std::string encode_attachment_meta_compact(const AttachmentMeta& attachment);
-
 }  // namespace quorix

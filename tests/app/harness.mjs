@@ -37,7 +37,7 @@ export async function startDisplay({ windowManager = false, lifetimeSecs = 600 }
     `${wm}env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep ${lifetimeSecs}`], {
     detached: true, stdio: 'ignore',
   });
-  const text = await waitFor(() => existsSync(envFile) && readFileSync(envFile, 'utf8'), 20000, 'the X server');
+  const text = await waitFor(() => existsSync(envFile) && readFileSync(envFile, 'utf8'), 60000, 'the X server');
   const env = {};
   for (const line of text.split('\n')) {
     const eq = line.indexOf('=');
@@ -107,8 +107,9 @@ export function startProgram(display, appdata, { args = [], env = {} } = {}) {
     appdata,
     events,
     get log() { return logText; },
-    // Resolves when the page has finished loading `count` times.
-    loaded(count = 1, timeoutMs = 20000) {
+    // Resolves when the page has finished loading `count` times. A first load on a busy or two-core machine
+    // (the web process starting, the bundle compiled) can take far longer than on a quiet one.
+    loaded(count = 1, timeoutMs = 60000) {
       return waitFor(() => events.filter((e) => e.event === 'loaded').length >= count, timeoutMs, 'the page');
     },
     // Runs an async function body in the page; answers its value or throws the page's error.

@@ -71,20 +71,6 @@ TEST(DispatcherTest, AppVersionIgnoresItsArguments) {
   }
 }
 
-// A command declared without a body yet; every real command has one once its work has landed.
-const CommandEntry kNotReady[] = {{"not_ready", unavailable<IdArgument>}};
-
-TEST(DispatcherTest, CommandWithoutBodyDecodesThenSaysSo) {
-  Dispatcher dispatcher{HostActions{}, kNotReady};
-  const Answer answer =
-      call(dispatcher, "not_ready", "{\"anything\":true,\"id\":\"00000000-0000-0000-0000-000000000000\"}");
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.json, "\"Not implemented: command not_ready is not available yet\"");
-  // A faulty argument is still reported first.
-  EXPECT_EQ(call(dispatcher, "not_ready", "{}").json,
-            "\"invalid args `id` for command `not_ready`: command not_ready missing required key id\"");
-}
-
 // A command that keeps its worker until the test lets it go: a stand-in for one stuck on a file that never
 // answers, or deriving a key at costs a file asked for.
 struct Hold {

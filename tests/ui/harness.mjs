@@ -19,38 +19,11 @@ export const DRIVER = process.env.QUORIX_COMMAND_DRIVER
   ?? path.join(root, 'build/release/tests/tools/command-driver/command-driver');
 export const CHROMIUM = '/usr/bin/chromium';
 
-// The commands these suites send. While the core is being assembled the driver may exist and
-// still answer a command with its placeholder text; such tests are skipped, not failed.
-const COMMANDS_USED = [
-  ['list_available_icons', {}], ['is_unlocked', {}], ['vault_exists', {}], ['get_settings', {}],
-  ['create_vault', { request: { password: 'probe-Password-1' } }], ['update_settings', { request: {} }],
-  ['add_entry', { request: { title: 'probe' } }], ['list_entries', {}], ['lock', {}],
-  ['unlock', { request: { password: 'probe-Password-1' } }], ['reset_vault', {}],
-  ['set_view_password', { request: { new_password: 'x', confirm_password: 'x' } }],
-];
-const NOT_AVAILABLE = /^Not implemented: command \S+ is not available yet$/;
-
-async function find_driver_missing_reason() {
-  if (!fs.existsSync(DRIVER)) {
-    return `command driver not built (${path.relative(root, DRIVER)}); tests that need the core are skipped`;
-  }
-  const probe = new CoreDriver();
-  try {
-    const missing = [];
-    for (const [cmd, args] of COMMANDS_USED) {
-      const answer = await probe.raw(cmd, args);
-      if (typeof answer.err === 'string' && NOT_AVAILABLE.test(answer.err)) missing.push(cmd);
-    }
-    return missing.length ? `core commands not available yet: ${missing.join(', ')}` : null;
-  } finally {
-    await probe.stop();
-  }
-}
-
-let driver_check = null;
+// Without a built driver the tests that need the core are skipped, not failed.
 export function driver_missing_reason() {
-  driver_check ??= find_driver_missing_reason();
-  return driver_check;
+  return fs.existsSync(DRIVER)
+    ? null
+    : `command driver not built (${path.relative(root, DRIVER)}); tests that need the core are skipped`;
 }
 
 // The policy the program serves the page with (own scripts only, nothing inline), read from the

@@ -5,9 +5,10 @@
 namespace quorix::commands {
 
 CommandArguments CommandArguments::parse(std::string_view json_text) {
-  auto value = json::parse(json_text);
   // Text that is not JSON holds no keys, like any other arguments that are not an object.
-  return CommandArguments(value ? std::move(*value) : json::Value());
+  CommandArguments args{json::Value()};
+  if (auto value = json::parse(json_text)) args.value_ = std::move(*value);
+  return args;
 }
 
 std::string argument_error_text(std::string_view key, std::string_view command, std::string_view reason) {

@@ -119,20 +119,7 @@ Answer run_command(CommandContext& context, const CommandArguments& args) {
   return detail::answer_from(std::move(result));
 }
 
-// A command whose body has not been written yet: its arguments are decoded like any other's, and then it says
-// that it is not available.
-template <class... Args>
-Answer run_unavailable(CommandContext& context, const CommandArguments& args) {
-  auto decoded = detail::decode_arguments<Args...>(args, context.command());
-  if (!decoded) return argument_error_answer(decoded.error());
-  return error_answer(AppError::not_implemented("command " + std::string(context.command()) +
-                                                " is not available yet"));
-}
-
 template <auto Body, class... Args>
 inline constexpr CommandRunner command = &run_command<Body, Args...>;
-
-template <class... Args>
-inline constexpr CommandRunner unavailable = &run_unavailable<Args...>;
 
 }  // namespace quorix::commands

@@ -57,3 +57,22 @@ export function show_detail_error(message, retry = null) {
 forget_on_erase(() => {
   if (detail_panel()) show_detail_empty();
 });
+
+// Replaces the panel's content with the drawing; entry_id is what the panel's data-entry-id
+// carries (empty for a 2FA entry).
+export function draw_in_panel(kind, id, entry_id, root) {
+  const panel = detail_panel();
+  clear_detail_state(panel);
+  panel.setAttribute('data-entry-id', entry_id);
+  root.setAttribute('data-detail-kind', kind);
+  root.setAttribute('data-detail-id', id);
+  root.classList.add('detail-view');
+  panel.replaceChildren(root);
+  inject_icons(root);
+  return root;
+}
+
+export function detail_shows(kind, id) {
+  const root = detail_panel()?.firstElementChild;
+  return !!root && root.getAttribute('data-detail-kind') === kind && root.getAttribute('data-detail-id') === String(id);
+}

@@ -33,6 +33,17 @@ export function el(tag, attributes = {}, ...children) {
   return node;
 }
 
+// A button showing one icon (named by data-icon, filled in by inject_icons), and a text
+// after it when a label is given.
+export function icon_button(attributes, icon, label = null) {
+  return el('button', { type: 'button', ...attributes }, el('span', { 'data-icon': icon }), label === null ? null : el('span', {}, label));
+}
+
+// A small icon-only button; its title is also its name for screen readers.
+export function titled_icon_button(classes, title, icon, attributes = {}) {
+  return icon_button({ class: `btn-icon ${classes}`, title, 'aria-label': title, ...attributes }, icon);
+}
+
 export function show(node) {
   node?.classList.remove('hidden');
 }

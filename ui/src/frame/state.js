@@ -95,7 +95,6 @@ export const state = {
   shown_card_view: null, // the card drawing, whose revealed fields are masked again on lock
   card_editor_opening: 0, // counts editor openings: a late get_card answer fills only its own
   card_editor_loaded: null, // the card the editor was filled from: an emptied field clears only what it held
-  flipping_item_favorite: false, // busy flag of the 2FA, backup-code and card stars
   copying_totp_code: false, // busy flag of Copy code
   // native file dialogs of the program currently open
   native_dialogs_open: 0,
@@ -104,9 +103,8 @@ export const state = {
   entry_editor_opening: 0, // counts the editor's openings and closings; late answers compare it
   generating_password: false,
   updating_entry_favorite: false,
-  deleting_entry: false,
-  // notes: a move to the trash and a file being read into the editor, one at a time
-  moving_note_to_trash: false,
+  moving_to_trash: false, // one move of an item to the trash at a time
+  // notes: a file being read into the editor, one at a time
   importing_note: false,
   // settings, security proof and master-password change
   settings_opening: 0, // counts the settings dialog's openings and closings; late answers compare it

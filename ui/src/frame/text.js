@@ -1,6 +1,11 @@
 // Small text helpers shared by the views.
 import { translate } from './i18n.js';
 
+// A string with at least one character; anything else (missing, a number) is not text.
+export function has_text(value) {
+  return typeof value === 'string' && value !== '';
+}
+
 const HTML_ESCAPES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
 
 // Safe as element content and inside a single- or double-quoted attribute value.

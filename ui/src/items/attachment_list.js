@@ -6,7 +6,7 @@
 // the field or the cache first checks that its list still shows the entry it was asked for (the
 // data-entry-id of the view around it) and that the vault was not locked in between.
 import * as core from '../frame/command_client.js';
-import { by_id, el } from '../frame/dom.js';
+import { by_id, el, titled_icon_button } from '../frame/dom.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
@@ -74,11 +74,6 @@ function reload_list(entry_id, container) {
   return render_attachment_list(entry_id, undefined, live_container(container));
 }
 
-function icon_button(class_name, title, icon) {
-  return el('button', { type: 'button', class: `btn-icon ${class_name}`, title, 'aria-label': title },
-    el('span', { 'data-icon': icon }));
-}
-
 function spinner() {
   return el('span', { class: 'detail-attachment-upload-spinner', 'aria-hidden': 'true' });
 }
@@ -139,9 +134,9 @@ async function delete_row(entry_id, row, button, container) {
 
 function attachment_row(entry_id, record, container) {
   const name = String(record?.filename ?? '');
-  const view = icon_button('detail-attachment-view', 'View', 'eye');
-  const download = icon_button('detail-attachment-download', 'Download', 'download');
-  const remove = icon_button('detail-attachment-delete', 'Delete', 'trash');
+  const view = titled_icon_button('detail-attachment-view', 'View', 'eye');
+  const download = titled_icon_button('detail-attachment-download', 'Download', 'download');
+  const remove = titled_icon_button('detail-attachment-delete', 'Delete', 'trash');
   const group = el('div', { class: 'detail-attachment-actions' }, view, download, remove);
   const row = el('div', { class: 'detail-attachment-item', 'data-attachment-id': record?.id ?? '', 'data-filename': name },
     el('span', { class: 'detail-attachment-name', title: name }, name),

@@ -2,18 +2,18 @@
 // this list was not revealed), show or hide the used ones, reveal, copy one or all, mark one
 // as used, the star and the move to the trash.
 import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { detail_panel } from '../detail/detail_panel.js';
+import { detail_panel, detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 import { items_changed } from '../shared/item_events.js';
+import { reload_after_change, show_reload_failure } from '../shared/reload_failure.js';
+import { toggle_favorite } from '../vault/favorites.js';
 import { coerce_backup_codes, unused_codes_text } from './backup_code_list.js';
-import { delete_row, detail_shows, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
-import { flip_favorite } from './detail_favorite.js';
-import { move_to_trash } from './detail_trash.js';
-import { reload_after_change, show_reload_failure } from './item_saves.js';
+import { delete_row, star_button } from './detail_drawing.js';
+import { move_to_trash } from '../vault/item_trash.js';
 
 const KIND = 'backupCodes';
 const SHOW_USED = 'data-show-used-backup-codes';
@@ -60,10 +60,7 @@ export async function mark_backup_code_used(entry, index) {
 }
 
 export function trash_backup_code_entry(id) {
-  return move_to_trash({
-    kind: KIND, id, message: 'Move this backup code set to trash?', send: core.delete_backup_code_entry,
-    reload: () => items_changed('backupCodes'),
-  });
+  return move_to_trash(KIND, id);
 }
 
 function code_row(code, index, number) {
@@ -143,11 +140,7 @@ export function render_backup_codes_detail(entry) {
     if (button.classList.contains('copy-backup-code-btn')) copy_to_clipboard(codes[index]?.code ?? '');
     else if (button.classList.contains('mark-used-btn')) mark_backup_code_used(entry, index);
   });
-  star.addEventListener('click', () => flip_favorite({
-    records: [entry, ...state.backup_code_entries.filter((r) => r.id === entry.id && r !== entry)],
-    send: (favorite) => core.update_backup_code_entry({ id: entry.id, favorite }),
-    redraw: () => redraw(entry),
-  }));
+  star.addEventListener('click', () => toggle_favorite(KIND, entry.id, { copies: [entry], redraw: () => redraw(entry) }));
   actions.querySelector('#delete-backupcode-btn').addEventListener('click', () => trash_backup_code_entry(entry.id));
 
   draw_in_panel(KIND, entry.id, entry.id, root);

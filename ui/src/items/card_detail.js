@@ -1,17 +1,16 @@
 // The payment card's detail: the expiry notice, the number, cardholder, expiry and security
 // code (the secrets masked until revealed), notes, the star, Edit and the move to the trash.
 // Always drawn from the full record of get_card.
-import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { items_changed } from '../shared/item_events.js';
+import { toggle_favorite } from '../vault/favorites.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
 import { group_card_number, mask_card_number, mask_cardholder, MASKED_CVV, NO_VALUE } from '../detail/card_masks.js';
+import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 import { cancel_card_reveal_timers, card_reveal_controls } from './card_reveal.js';
 import { open_card_editor } from './card_editor.js';
-import { detail_shows, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
-import { flip_favorite } from './detail_favorite.js';
-import { move_to_trash } from './detail_trash.js';
+import { star_button } from './detail_drawing.js';
+import { move_to_trash } from '../vault/item_trash.js';
 
 
 const KIND = 'cards';
@@ -52,7 +51,7 @@ function secret_field(key, value, masked, clear, display_class) {
 }
 
 export function trash_card(id) {
-  return move_to_trash({ kind: KIND, id, message: 'Move this card to trash?', send: core.delete_card, reload: () => items_changed('cards') });
+  return move_to_trash(KIND, id);
 }
 
 export function render_card_detail(card) {
@@ -90,9 +89,8 @@ export function render_card_detail(card) {
 
   const reveal = card_reveal_controls({ root, fields, view, hide: hide_button });
   for (const [key, field] of Object.entries(fields)) field.copy?.addEventListener('click', () => reveal.copy(key));
-  star.addEventListener('click', () => flip_favorite({
-    records: [card, ...state.cards.filter((r) => r.id === card.id && r !== card)],
-    send: (favorite) => core.update_card({ id: card.id, favorite }),
+  star.addEventListener('click', () => toggle_favorite(KIND, card.id, {
+    copies: [card],
     redraw: () => { if (detail_shows(KIND, card.id)) render_card_detail(card); },
   }));
   edit.addEventListener('click', () => open_card_editor(card.id));

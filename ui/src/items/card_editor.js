@@ -9,10 +9,10 @@ import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../s
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
 import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
-import { show_detail_error } from '../detail/detail_panel.js';
+import { detail_shows, show_detail_error } from '../detail/detail_panel.js';
 import { items_changed } from '../shared/item_events.js';
 import { render_card_detail } from './card_detail.js';
-import { detail_shows, redraw_favorites_list } from './detail_drawing.js';
+import { redraw_favorites_list } from './detail_drawing.js';
 import { reload_then_toast, run_save } from './item_saves.js';
 
 const DIALOG = 'card-modal';

@@ -3,30 +3,28 @@
 // Values are never read back from the screen: the buttons act on the view's record, and whether
 // the password shows is the view's own state.
 import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, titled_icon_button } from '../frame/dom.js';
 import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { copy_locked_text } from '../frame/text.js';
+import { copy_locked_text, has_text } from '../frame/text.js';
 import { show_toast } from '../shared/toast.js';
-import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { password_strength } from '../shared/password_strength.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { entry_detail_cache, forget_entry_details } from '../detail/detail_caches.js';
-import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
-import { render_entry_list, render_favorites } from '../vault/lists.js';
-import { delete_entry_after_confirm } from '../vault/item_trash.js';
+import { entry_detail_cache } from '../detail/detail_caches.js';
+import { clear_detail_state, detail_panel } from '../detail/detail_panel.js';
+import { render_entry_list } from '../vault/lists.js';
+import { move_to_trash } from '../vault/item_trash.js';
+import { toggle_favorite } from '../vault/favorites.js';
 import { render_attachment_list } from './attachment_list.js';
 import { open_entry_editor_for_edit } from './entry_editor.js';
 
 // The same eight discs whatever the password's length.
 export const PASSWORD_MASK = '••••••••';
 const EMPTY_VALUE = '—';
-
-const has_text = (value) => typeof value === 'string' && value !== '';
 
 // A view drawn from the list record (partial) only holds a placeholder password.
 const knows_password = (record) => !record.partial && has_text(record.password);
@@ -42,11 +40,6 @@ export function strength_badge_kind(password) {
 function strength_badge(password) {
   const { kind, key } = strength_badge_kind(password);
   return el('span', { class: `pwd-strength pwd-strength-${kind}` }, translate(key));
-}
-
-function icon_button(classes, title, icon, attributes = {}) {
-  return el('button', { type: 'button', class: `btn-icon ${classes}`, title, 'aria-label': title, ...attributes },
-    el('span', { 'data-icon': icon }));
 }
 
 function field_row(label_key, value_box, extra_class = '') {
@@ -180,32 +173,15 @@ async function open_in_browser(button) {
   }
 }
 
-// The flag is set everywhere the page holds this entry, and the view redrawn while it shows.
-function apply_favorite(record, value) {
-  const id = record.id;
-  record.favorite = value;
-  const shown = state.entry_view?.record;
-  if (shown?.id === id) shown.favorite = value;
-  const listed = state.entries.find((r) => r.id === id);
-  if (listed) listed.favorite = value;
-  const cached = entry_detail_cache.get(id);
-  if (cached) cached.favorite = value;
-  if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
-  if (state.section === 'favorites') render_favorites();
-  else if (state.section === 'entries') render_entry_list();
-}
-
-function toggle_favorite(view) {
-  const record = view.record;
-  const before = record.favorite === true;
-  return run_busy('updating_entry_favorite', null, null, async () => {
-    apply_favorite(record, !before);
-    try {
-      await core.update_entry({ id: record.id, favorite: !before });
-    } catch {
-      apply_favorite(record, before);
-      show_toast('Failed to update favorite', 'error');
-    }
+// The detail is drawn again while it still shows this entry.
+function toggle_entry_favorite(view) {
+  const { id } = view.record;
+  return toggle_favorite('entries', id, {
+    copies: [view.record, state.entry_view?.record],
+    redraw: () => {
+      const shown = state.entry_view?.record;
+      if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
+    },
   });
 }
 
@@ -228,7 +204,7 @@ function header(entry) {
 }
 
 function username_row(view) {
-  const copy = on_click(icon_button('copy-btn', translate('contextMenu.copyUsername'), 'copy', { 'data-kind': 'username' }),
+  const copy = on_click(titled_icon_button('copy-btn', translate('contextMenu.copyUsername'), 'copy', { 'data-kind': 'username' }),
     () => copy_username(view));
   return field_row('entry.username', el('div', { class: 'value' }, text_value(view.record.username), el('div', { class: 'actions' }, copy)));
 }
@@ -237,9 +213,9 @@ function password_row(view) {
   const { record } = view;
   view.display = el('span', { class: 'pwd-display' });
   view.actions = el('div', { class: 'actions' },
-    on_click(icon_button('copy-btn', translate('contextMenu.copyPassword'), 'copy', { 'data-kind': 'password' }),
+    on_click(titled_icon_button('copy-btn', translate('contextMenu.copyPassword'), 'copy', { 'data-kind': 'password' }),
       () => copy_password(view)),
-    on_click(icon_button('reveal-btn', translate('detail.revealPassword'), 'eye'), () => toggle_reveal(view)));
+    on_click(titled_icon_button('reveal-btn', translate('detail.revealPassword'), 'eye'), () => toggle_reveal(view)));
   view.value_box = el('div', { class: 'value masked' }, view.display,
     knows_password(record) ? strength_badge(record.password) : null, view.actions);
   set_password_shown(view, false);
@@ -248,7 +224,7 @@ function password_row(view) {
 
 function url_row(url) {
   const open_button = has_text(url)
-    ? on_click(icon_button('open-url-btn', translate('detail.openInBrowser'), 'external', { 'data-url': url }), open_in_browser)
+    ? on_click(titled_icon_button('open-url-btn', translate('detail.openInBrowser'), 'external', { 'data-url': url }), open_in_browser)
     : null;
   return field_row('entry.url', el('div', { class: 'value' }, text_value(url), el('div', { class: 'actions' }, open_button)));
 }
@@ -264,9 +240,9 @@ function panel_button(id, icon, label_key, handler) {
 
 function button_row(view) {
   return el('div', { class: 'panel-actions' },
-    panel_button('entry-favorite-btn', 'star', view.record.favorite ? 'entry.unfavorite' : 'entry.favorite', () => toggle_favorite(view)),
+    panel_button('entry-favorite-btn', 'star', view.record.favorite ? 'entry.unfavorite' : 'entry.favorite', () => toggle_entry_favorite(view)),
     panel_button('edit-entry-btn', 'edit', 'common.edit', () => edit(view)),
-    panel_button('delete-entry-btn', 'trash', 'common.delete', () => delete_entry_after_confirm(view.record.id)));
+    panel_button('delete-entry-btn', 'trash', 'common.delete', () => move_to_trash('entries', view.record.id)));
 }
 
 // attachments: an array of attachment records, a pending list_attachments answer, or absent

@@ -2,16 +2,16 @@
 // the move to the trash. The secret never reaches the page; the detail is drawn from the list's
 // own record.
 import * as core from '../frame/command_client.js';
-import { el } from '../frame/dom.js';
+import { el, icon_button } from '../frame/dom.js';
 import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
-import { items_changed } from '../shared/item_events.js';
-import { detail_shows, delete_row, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
-import { flip_favorite } from './detail_favorite.js';
-import { move_to_trash } from './detail_trash.js';
+import { toggle_favorite } from '../vault/favorites.js';
+import { delete_row, star_button } from './detail_drawing.js';
+import { move_to_trash } from '../vault/item_trash.js';
 import { start_totp_poll, stop_totp_poll } from '../detail/totp_poll.js';
+import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 
 // The sidebar stops the poll through here too.
 
@@ -34,8 +34,7 @@ function copy_current_code(id, button) {
 
 // record: the entry as drawn, so a refused move can draw it again with a running code.
 export function trash_totp_entry(id, record = state.totp_entries.find((r) => r.id === id)) {
-  return move_to_trash({
-    kind: KIND, id, message: 'Move this 2FA code to trash?', send: core.delete_totp_entry, reload: () => items_changed('totp'),
+  return move_to_trash(KIND, id, {
     before_delete: stop_totp_poll,
     // the code refreshes again rather than standing still beside an entry that stays
     on_refused: () => { if (record && detail_shows(KIND, id)) render_totp_detail(record); },
@@ -66,9 +65,8 @@ export function render_totp_detail(entry) {
       bar, el('div', { class: 'totp-ttl' }, 'Next code in ', seconds)),
     actions);
 
-  star.addEventListener('click', () => flip_favorite({
-    records: [entry],
-    send: (favorite) => core.update_totp_entry({ id: entry.id, favorite }),
+  star.addEventListener('click', () => toggle_favorite(KIND, entry.id, {
+    copies: [entry],
     redraw: () => { if (detail_shows(KIND, entry.id)) render_totp_detail(entry); },
   }));
   copy.addEventListener('click', () => copy_current_code(entry.id, copy));

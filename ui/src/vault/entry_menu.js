@@ -2,6 +2,7 @@
 // open until a click outside it or a choice; Escape leaves it open. A right-click on another
 // row moves it there and makes it that entry's menu.
 import { by_id } from '../frame/dom.js';
+import { has_text } from '../frame/text.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
@@ -10,8 +11,6 @@ import { ENTRY_MENU_ACTIONS } from './entry_menu_actions.js';
 import { wire_menu_rows } from './menu_rows.js';
 
 let menu_popover = null;
-
-const has_text = (value) => typeof value === 'string' && value !== '';
 
 // The list record decides the two rows that need a value; list records carry no password, so
 // "Copy password" always shows.

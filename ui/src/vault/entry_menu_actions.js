@@ -4,16 +4,15 @@
 import * as core from '../frame/command_client.js';
 import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { state } from '../frame/state.js';
+import { has_text } from '../frame/text.js';
 import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 import { open_editor } from '../detail/item_views.js';
-import { delete_entry_after_confirm } from './item_trash.js';
+import { move_to_trash } from './item_trash.js';
 import { render_entry_list } from './lists.js';
 import { reload_entries } from './reloads.js';
-
-const has_text = (value) => typeof value === 'string' && value !== '';
 
 // The entry, or null when the core refuses, answers nothing, or the vault locked meanwhile.
 async function fetch_entry(id) {
@@ -102,5 +101,5 @@ export const ENTRY_MENU_ACTIONS = {
   'entry-context-open-url': open_entry_url,
   'entry-context-edit': edit_entry,
   'entry-context-duplicate': duplicate_entry,
-  'entry-context-delete': delete_entry_after_confirm,
+  'entry-context-delete': (id) => move_to_trash('entries', id),
 };

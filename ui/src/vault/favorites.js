@@ -1,9 +1,10 @@
 // Starring items. A flip shows at once and is sent to the core afterwards; when the core
-// refuses it the old star comes back with "Failed to update favorite". Flips are not queued:
-// each sends its own update and undoes only its own change.
+// refuses it the old star comes back with "Failed to update favorite". One flip of an item at a
+// time, so two quick presses cannot reach the core out of order.
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
+import { entry_detail_cache } from '../detail/detail_caches.js';
 import { ITEM_KINDS, KIND_ORDER } from './item_kinds.js';
 import { render_current_list } from './lists.js';
 import { open_favorite, redraw_entry_detail_favorite } from './selection.js';
@@ -27,40 +28,45 @@ function find_record(kind, id) {
   return ITEM_KINDS[kind] ? state[ITEM_KINDS[kind].list].find((r) => r?.id === id) : undefined;
 }
 
-// Sets the flag, then redraws what shows it; sends it; puts the old one back on failure.
-async function flip(kind, id, redraw) {
-  const record = find_record(kind, id);
-  if (!record) return;
-  const before = record.favorite === true;
+const flipping = new Set();
+
+// Every star of the page, in a list row or in a detail view. copies: the records beside the
+// list's own that hold the item (the one its detail draws); redraw(value): draws what else
+// shows the flag. The flag is set on all of them, the list and the sidebar's Favorites item
+// follow, and the core is told; a refusal puts the old flag back the same way.
+export async function toggle_favorite(kind, id, { copies = [], redraw = () => {} } = {}) {
+  const key = `${kind} ${id}`;
+  const cached = kind === 'entries' ? entry_detail_cache.get(id) : undefined;
+  const records = [...new Set([...copies, find_record(kind, id), cached].filter(Boolean))];
+  if (records.length === 0 || flipping.has(key)) return;
+  flipping.add(key);
+  const before = records[0].favorite === true;
   const set = (value) => {
-    record.favorite = value;
+    for (const record of records) record.favorite = value;
     update_favorites_item();
     redraw(value);
+    render_current_list();
   };
-  set(!before);
   try {
+    set(!before);
     await ITEM_KINDS[kind].update({ id, favorite: !before });
   } catch {
     set(before);
     show_toast(FAILED, 'error');
+  } finally {
+    flipping.delete(key);
   }
 }
 
-// The stars of the note, 2FA, backup-code, card and favourites lists. In the favourites
-// section the selected favourite's detail is opened again with its new star.
-export function toggle_favorite(kind, id) {
-  return flip(kind, id, () => {
-    render_current_list();
-    if (state.section === 'favorites' && state.selected_favorite_kind === kind && state.selected_favorite_id === id) {
-      open_favorite(kind, id);
-    }
-  });
-}
-
-// The login list's star: the entry's detail, when it shows, is drawn again with the new star.
-export function toggle_entry_list_favorite(id) {
-  return flip('entries', id, (value) => {
-    render_current_list();
-    redraw_entry_detail_favorite(id, value);
+// The star of a list row. A login's detail, when it shows the entry, is drawn again with the
+// new star; in the favourites section the selected favourite's detail is opened again.
+export function toggle_list_favorite(kind, id) {
+  return toggle_favorite(kind, id, {
+    redraw: (value) => {
+      if (kind === 'entries') redraw_entry_detail_favorite(id, value);
+      else if (state.section === 'favorites' && state.selected_favorite_kind === kind && state.selected_favorite_id === id) {
+        open_favorite(kind, id);
+      }
+    },
   });
 }

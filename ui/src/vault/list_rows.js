@@ -7,13 +7,14 @@ import { mask_cardholder } from '../detail/card_masks.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
 import { start_entry_drag } from './entry_drag.js';
 import { cancel_entry_prefetch, prefetch_entry } from './entry_prefetch.js';
-import { toggle_entry_list_favorite, toggle_favorite } from './favorites.js';
+import { toggle_list_favorite } from './favorites.js';
 import { ITEM_KINDS, item_display_name } from './item_kinds.js';
 import { open_favorite_row, select_entry, select_item } from './selection.js';
 
 const NOTE_PREVIEW_CHARS = 60;
 
-const has_text = (value) => value !== undefined && value !== null && value !== '';
+// Any value worth showing: numbers count, an empty string does not.
+const is_filled = (value) => value !== undefined && value !== null && value !== '';
 
 const classes = (...names) => names.filter(Boolean).join(' ');
 
@@ -65,8 +66,8 @@ function on_row_click(row, select) {
 // ---- login entries ----
 
 export function entry_subtitle(entry) {
-  if (has_text(entry.username)) return String(entry.username);
-  if (has_text(entry.url)) return String(entry.url);
+  if (is_filled(entry.username)) return String(entry.username);
+  if (is_filled(entry.url)) return String(entry.url);
   return '—';
 }
 
@@ -80,7 +81,7 @@ export function login_row(entry) {
   handle,
   icon_box('icon icon-entry', allowed_icon(entry.icon, 'key')),
   text_block(item_display_name(entry), entry_subtitle(entry)),
-  star_button(entry.favorite === true, { 'data-id': id }, () => toggle_entry_list_favorite(id)));
+  star_button(entry.favorite === true, { 'data-id': id }, () => toggle_list_favorite('entries', id)));
   handle.addEventListener('pointerdown', (event) => start_entry_drag(event, id));
   on_row_click(row, () => {
     cancel_entry_prefetch();
@@ -95,7 +96,7 @@ export function login_row(entry) {
 
 // The first 60 characters (not UTF-16 halves of one), and "…" when there is more.
 export function note_preview(content) {
-  if (!has_text(content)) return '';
+  if (!is_filled(content)) return '';
   const text = String(content);
   let taken = '';
   let count = 0;
@@ -111,7 +112,7 @@ function backup_subtitle(list) {
   const count = Number(list.code_count) || 0;
   const used = Number(list.used_count) || 0;
   return [
-    has_text(list.issuer) ? `${list.issuer} · ` : '',
+    is_filled(list.issuer) ? `${list.issuer} · ` : '',
     el('span', { class: 'backup-badge' }, String(count)),
     count === 1 ? ' code' : ' codes',
     used > 0 ? ` (${used} used)` : '',
@@ -119,9 +120,9 @@ function backup_subtitle(list) {
 }
 
 function card_subtitle(card) {
-  let text = has_text(card.number_masked) ? String(card.number_masked) : '••••';
-  if (has_text(card.brand)) text += ` · ${card.brand}`;
-  if (has_text(card.cardholder_name)) text += ` · ${mask_cardholder(card.cardholder_name)}`;
+  let text = is_filled(card.number_masked) ? String(card.number_masked) : '••••';
+  if (is_filled(card.brand)) text += ` · ${card.brand}`;
+  if (is_filled(card.cardholder_name)) text += ` · ${mask_cardholder(card.cardholder_name)}`;
   return text;
 }
 
@@ -140,7 +141,7 @@ const OTHER_ROWS = {
   },
   totp: {
     attribute: 'data-totp-id', star: 'data-totp-star', row_class: 'entry-item-totp', icon_class: 'icon icon-totp',
-    selected: 'selected_totp_id', icon: () => 'totp', subtitle: (r) => [has_text(r.issuer) ? String(r.issuer) : '2FA'],
+    selected: 'selected_totp_id', icon: () => 'totp', subtitle: (r) => [is_filled(r.issuer) ? String(r.issuer) : '2FA'],
   },
   backupCodes: {
     attribute: 'data-backupcode-id', star: 'data-backupcode-star', row_class: 'entry-item-backup', icon_class: 'icon icon-backup',
@@ -167,7 +168,7 @@ export function item_row_builder(kind, today = new Date()) {
     },
     icon_box(rows_of_kind.icon_class, rows_of_kind.icon(record)),
     info,
-    star_button(record.favorite === true, { [rows_of_kind.star]: id }, () => toggle_favorite(kind, id)));
+    star_button(record.favorite === true, { [rows_of_kind.star]: id }, () => toggle_list_favorite(kind, id)));
     on_row_click(row, () => select_item(kind, id));
     return row;
   };
@@ -184,7 +185,7 @@ export function favorite_row({ kind, record }) {
   const row = el('div', { class: classes('entry-item', selected && 'selected'), ...attributes },
     icon_box('icon', FAVORITE_ICONS[kind]),
     text_block(item_display_name(record), ITEM_KINDS[kind].label),
-    star_button(true, attributes, () => toggle_favorite(kind, id)));
+    star_button(true, attributes, () => toggle_list_favorite(kind, id)));
   on_row_click(row, () => open_favorite_row(kind, id));
   return row;
 }
