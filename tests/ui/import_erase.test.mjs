@@ -50,7 +50,7 @@ describe('import', () => {
       const exported = await core.call('export_vault', { request: { redact_passwords: false } });
 
       await open_import(page);
-      assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'DIV', 'no field has the focus');
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'import-json', 'the text field has the focus');
       await page.fill('#import-json', `\n\n${exported}\n  `);
       // two clicks in one go, as a fast double click delivers them
       await page.evaluate(() => { const b = document.getElementById('import-do'); b.click(); b.click(); });
@@ -183,7 +183,7 @@ describe('erase', () => {
       }, entries[0].id);
 
       await open_erase(page);
-      assert.equal(await page.evaluate(() => document.activeElement?.tagName), 'DIV', 'no field has the focus');
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'erase-master-password', 'the password field has the focus');
       await page.fill('#erase-master-password', '   ');
       await press(page, 'erase-do');
       assert.equal(await text_of(page, 'erase-error'), 'Enter your master password to confirm');

@@ -70,7 +70,7 @@ describe('vault proof', () => {
       assert.equal(seen.title, 'Vault file proof');
       assert.equal(seen.placeholder, file);
       assert.equal(seen.how_to_shown, true);
-      assert.match(await text(page, '.security-verify-how'), /^To verify: hash the file yourself \(e\.g\. PowerShell: Get-FileHash ".*" -Algorithm SHA256\)\. The hash must match the one above\.$/);
+      assert.match(await text(page, '.security-verify-how'), /^To verify: hash the file yourself \(e\.g\. in a terminal: sha256sum ".*"\)\. The hash must match the one above\.$/);
 
       await page.keyboard.press('Escape');
       assert.equal(await is_open(page, 'security-modal'), false);

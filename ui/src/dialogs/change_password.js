@@ -70,8 +70,6 @@ export function wire_change_password_dialog() {
       empty_fields();
       clear_message(by_id('change-password-error'));
     },
-    // no field takes the focus on opening
-    focus: '.modal-change-password',
     on_close: empty_fields,
   });
   by_id('change-password-form')?.addEventListener('submit', (event) => { submit_change_master_password(event); });

@@ -49,8 +49,6 @@ export function submit_erase_vault() {
 
 export function wire_erase_dialog() {
   register_dialog(ERASE, {
-    // opens with no field focused
-    focus: '.modal',
     reset: () => {
       empty_password();
       clear_message(error_line());

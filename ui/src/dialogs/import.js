@@ -102,8 +102,6 @@ export function wire_import_dialog() {
   register_dialog(IMPORT, {
     backdrop_closes: false,
     on_escape: () => close_dialog(IMPORT),
-    // opens with no field focused
-    focus: '.modal',
     reset: () => {
       empty_text_area();
       clear_message(error_line());

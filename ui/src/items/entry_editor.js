@@ -130,7 +130,6 @@ export function wire_entry_editor() {
   register_dialog('entry-modal', {
     backdrop_closes: false,
     on_escape: close_entry_editor,
-    focus: '.modal',
     on_close: () => {
       state.entry_editor_opening += 1;
       input_of('password').value = '';

@@ -7,7 +7,10 @@
 //   on_backdrop      what such a click does instead of a plain close (a Cancel that answers)
 //   on_escape        how Escape closes it, for the dialogs that Escape closes at all
 //   reset            runs on every opening before the dialog shows (emptied fields, hidden errors)
-//   focus            selector of the element that gets the focus on opening (default: first field)
+//   focus            selector of the element that gets the focus on opening (default: the first
+//                    field, else, in a confirmation, its first button: Cancel, the safe one)
+// Every dialog opens scrolled to its top, and on closing gives the focus back to the control
+// that had it when the dialog opened.
 //   on_close         runs on every closing, however it happened (wipe typed passwords, revoke URLs)
 //   keeps_settings   opening it leaves the settings dialog open (default: settings closes first,
 //                    unsaved, as every dialog opened from settings does)
@@ -74,7 +77,24 @@ export function set_modal_open(open) {
 }
 
 function first_field(overlay) {
-  return overlay.querySelector('input:not([type=hidden]):not([disabled]), textarea:not([disabled]), select:not([aria-hidden=true])');
+  return overlay.querySelector('input:not([type=hidden]):not([disabled]), textarea:not([disabled]), select:not([aria-hidden=true])')
+    ?? overlay.querySelector('.modal-actions button:not([disabled])');
+}
+
+const is_drawn = (element) => element.isConnected && element.getClientRects().length > 0;
+
+// The control to give the focus back to: the one that opened the dialog, or, when that one has
+// gone with a dialog that closed meanwhile (settings closes as the dialogs it opens open), the
+// one that opened that dialog.
+function opener_to_refocus(entry) {
+  let target = entry.opener;
+  const seen = new Set();
+  while (target && !is_drawn(target) && !seen.has(target)) {
+    seen.add(target);
+    const owner = target.closest('.modal-overlay');
+    target = owner ? registry.get(owner.id)?.opener ?? null : null;
+  }
+  return target && is_drawn(target) ? target : null;
 }
 
 export function open_dialog(id) {
@@ -84,9 +104,16 @@ export function open_dialog(id) {
   if (id !== 'settings-modal' && !entry?.keeps_settings && is_dialog_open('settings-modal')) {
     close_dialog('settings-modal');
   }
+  if (entry && !is_shown(overlay)) {
+    const had_focus = document.activeElement;
+    entry.opener = had_focus && had_focus !== document.body && !overlay.contains(had_focus) ? had_focus : null;
+  }
   entry?.reset?.(overlay);
   set_modal_open(true);
   show(overlay);
+  for (const scrolled of [overlay, ...overlay.querySelectorAll('*')]) {
+    if (scrolled.scrollTop !== 0) scrolled.scrollTop = 0;
+  }
   const target = entry?.focus ? overlay.querySelector(entry.focus) : first_field(overlay);
   target?.focus();
 }
@@ -96,9 +123,13 @@ export function close_dialog(id) {
   const overlay = entry?.overlay ?? by_id(id);
   if (!overlay) return;
   const was_open = is_shown(overlay);
+  const focus_was_inside = overlay.contains(document.activeElement);
   hide(overlay);
   if (!any_dialog_open()) set_modal_open(false);
   if (was_open) entry?.on_close?.(overlay);
+  if (was_open && entry && (focus_was_inside || document.activeElement === document.body)) {
+    opener_to_refocus(entry)?.focus();
+  }
 }
 
 // Empties a dialog's text fields and hides its error lines: the usual reset.

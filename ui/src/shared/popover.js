@@ -2,7 +2,8 @@
 // It places a panel at a point or under an anchor, closes it on a click outside (armed one task
 // later, so the click or right-click that opened it cannot close it), optionally on Escape, and
 // moves the focus among its items with the arrow keys. Popovers of one group are exclusive:
-// opening one closes the others of its group.
+// opening one closes the others of its group. When it closes with the focus inside it (a choice
+// made, Escape), the focus goes back to the control that had it when it opened.
 
 const open_popovers = new Set();
 
@@ -18,6 +19,7 @@ const open_popovers = new Set();
 //   group          popovers of one group are exclusive
 //   on_close       runs once when it closes, however it closed
 export function open_popover(options) {
+  const had_focus = document.activeElement;
   const popover = { ...options, closed: false };
   for (const other of [...open_popovers]) {
     if (other.group && other.group === popover.group && other.element !== popover.element) other.close();
@@ -51,8 +53,10 @@ export function open_popover(options) {
     document.removeEventListener('click', on_click, true);
     popover.element.removeEventListener('keydown', on_key);
     open_popovers.delete(popover);
+    const focus_was_inside = popover.element.contains(document.activeElement) && document.activeElement !== had_focus;
     (popover.hide ?? ((el) => el.classList.add('hidden')))(popover.element);
     popover.on_close?.();
+    if (focus_was_inside && had_focus !== document.body && had_focus?.isConnected) had_focus.focus();
   };
   open_popovers.add(popover);
   return popover;

@@ -6,6 +6,10 @@
 // The rows of one list all have the same height (titles and subtitles are one line each), so
 // one measured row gives the height of all. Every row built is a real row: selection, drag,
 // hover prefetch and the right-click menu work on it as on any other.
+//
+// From the keyboard the list is one stop in the Tab order (a listbox whose options are the
+// rows): one row, the cursor, takes the focus; the arrows, Home and End move the cursor, the
+// list scrolling so that its row is drawn and in view; Enter opens the row as a click does.
 import { el } from '../frame/dom.js';
 
 // Lists up to this long are drawn whole.
@@ -17,14 +21,40 @@ const ESTIMATED_PITCH = 72;
 
 let drawing = null;
 let observer = null;
+// Set while the list itself takes the focus from a row that went, so it does not bring the cursor back.
+let handing_focus = false;
 
 function row_for(record) {
   let row = drawing.built.get(record);
   if (!row) {
     row = drawing.build_row(record);
     drawing.built.set(record, row);
+    row.setAttribute('role', 'option');
+    // the row's own buttons stay out of the Tab order: the list is one stop
+    for (const button of row.querySelectorAll('button')) button.tabIndex = -1;
+    mark_cursor(row, record === drawing.cursor);
   }
   return row;
+}
+
+function mark_cursor(row, on) {
+  row.tabIndex = on ? 0 : -1;
+  row.setAttribute('aria-selected', on ? 'true' : 'false');
+}
+
+function hold_focus(list) {
+  if (!list.hasAttribute('tabindex')) list.tabIndex = -1;
+  handing_focus = true;
+  list.focus({ preventScroll: true });
+  handing_focus = false;
+}
+
+// While the cursor's row is not drawn (scrolled far away in a long list), the list itself holds
+// the Tab stop and hands the focus on to that row.
+function mark_list_stop() {
+  const { list, built, cursor } = drawing;
+  if (cursor !== null && built.has(cursor)) list.removeAttribute('tabindex');
+  else list.tabIndex = 0;
 }
 
 // Height of one row plus the space below it, from a row in the list; 0 while hidden.
@@ -64,6 +94,7 @@ function first_row_place() {
 function place(force, view) {
   const [start, end] = visible_range(view);
   if (!force && start === drawing.start && end === drawing.end) return;
+  const had_focus = drawing.list.contains(document.activeElement);
   drawing.start = start;
   drawing.end = end;
   const { list, records, windowed, top, bottom } = drawing;
@@ -73,6 +104,12 @@ function place(force, view) {
     top.style.height = `${start * pitch}px`;
     bottom.style.height = `${(records.length - end) * pitch}px`;
     const keep = new Set(wanted);
+    // A focused row taken out would drop the focus, and the engine would lay the list out at
+    // once, without the rows coming in, and cut the scroll position back: the list holds the
+    // focus meanwhile.
+    if (had_focus && document.activeElement !== list && !keep.has(document.activeElement.closest('.entry-item'))) {
+      hold_focus(list);
+    }
     for (const [record, row] of drawing.built) {
       if (keep.has(row)) continue;
       row.remove();
@@ -83,6 +120,14 @@ function place(force, view) {
   for (const row of wanted) {
     if (row === anchor) anchor = anchor.nextSibling;
     else list.insertBefore(row, anchor);
+  }
+  mark_list_stop();
+  // A focused row scrolled out of the drawn part is gone: the focus stays in the list, on the
+  // cursor's row when it is drawn, else on the list, which holds the Tab stop then.
+  if (had_focus && (document.activeElement === drawing.list || !drawing.list.contains(document.activeElement))) {
+    const row = drawing.built.get(drawing.cursor);
+    if (row) row.focus({ preventScroll: true });
+    else hold_focus(drawing.list);
   }
   watch_size(wanted[0]);
 }
@@ -144,18 +189,30 @@ export function draw_rows(list, leading, records, build_row, { fresh = false } =
   observer?.disconnect();
   const windowed = records.length > WINDOW_MIN_ROWS;
   const before = drawing?.list === list ? drawing : null;
+  // The cursor stays on its record through a redraw (a keystroke, a selection), and so does the
+  // focus when the list had it.
+  const had_focus = list.contains(document.activeElement);
+  const cursor = before?.cursor && records.includes(before.cursor) ? before.cursor : records[0] ?? null;
+  list.setAttribute('role', 'listbox');
   drawing = {
     list, records, build_row, windowed, built: new Map(), start: -1, end: -1, pitch: 0, offset: 0,
     top: windowed ? el('div', { class: 'entry-list-spacer', 'aria-hidden': 'true' }) : null,
     bottom: windowed ? el('div', { class: 'entry-list-spacer', 'aria-hidden': 'true' }) : null,
-    leading, observed_list: null, observed_row: null,
+    leading, observed_list: null, observed_row: null, cursor,
   };
   // Read while the list is still laid out, before it changes.
   const view = { scroll: fresh ? 0 : list.scrollTop, height: list.clientHeight };
+  draw_records(list, leading, records, before, view);
+  if (had_focus) drawing.built.get(drawing.cursor)?.focus({ preventScroll: true });
+}
+
+function draw_records(list, leading, records, before, view) {
+  const { windowed } = drawing;
   if (!windowed) {
     list.replaceChildren(...leading, ...records.map(row_for));
     drawing.start = 0;
     drawing.end = records.length;
+    mark_list_stop();
     restore_scroll(list, view.scroll);
     return;
   }
@@ -178,6 +235,10 @@ export function draw_rows(list, leading, records, build_row, { fresh = false } =
 // The list now shows something else (an empty state).
 export function forget_rows() {
   observer?.disconnect();
+  if (drawing) {
+    drawing.list.removeAttribute('role');
+    drawing.list.removeAttribute('tabindex');
+  }
   drawing = null;
 }
 
@@ -196,9 +257,81 @@ export function refresh_rows() {
   if (drawing) place(true);
 }
 
-// Follows the list column's scrolling; wired once.
+// Puts the cursor on the record at `index`: its row is drawn, scrolled into view and focused.
+function move_cursor(index) {
+  const { list, records, built } = drawing;
+  if (records.length === 0) return;
+  const at = Math.max(0, Math.min(records.length - 1, index));
+  const old = built.get(drawing.cursor);
+  if (old) mark_cursor(old, false);
+  drawing.cursor = records[at];
+  if (drawing.windowed) {
+    // Rows drawn while the column was hidden were not measured yet: the scroll needs the true pitch.
+    const probe = list.querySelector('.entry-item');
+    if (!drawing.pitch && probe && measure(probe) > 0) {
+      drawing.pitch = measure(probe);
+      drawing.offset = rows_top();
+      place(true);
+    }
+    const pitch = drawing.pitch || ESTIMATED_PITCH;
+    const top = drawing.offset + at * pitch;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + pitch > list.scrollTop + list.clientHeight) list.scrollTop = top + pitch - list.clientHeight;
+    place(false);
+  }
+  const row = row_for(drawing.cursor);
+  mark_cursor(row, true);
+  mark_list_stop();
+  row.focus();
+}
+
+const CURSOR_KEYS = {
+  ArrowDown: (at) => at + 1,
+  ArrowUp: (at) => at - 1,
+  Home: () => 0,
+  End: () => Infinity,
+};
+
+function on_list_key(event) {
+  if (!drawing || event.altKey || event.ctrlKey || event.metaKey) return;
+  const row = event.target.closest?.('.entry-item');
+  if (event.key === 'Enter' && (row === event.target || event.target === drawing.list)) {
+    event.preventDefault();
+    if (row !== event.target) move_cursor(drawing.records.indexOf(drawing.cursor));
+    drawing.built.get(drawing.cursor)?.click();
+    return;
+  }
+  const step = CURSOR_KEYS[event.key];
+  if (!step || (row !== event.target && event.target !== drawing.list)) return;
+  event.preventDefault();
+  const at = drawing.records.indexOf(drawing.cursor);
+  move_cursor(step(at === -1 ? 0 : at));
+}
+
+// A row clicked with the pointer takes the cursor, so the keys go on from there.
+function on_list_pointer(event) {
+  const row = event.target.closest?.('.entry-item');
+  if (!drawing || !row) return;
+  for (const [record, built] of drawing.built) {
+    if (built !== row) continue;
+    const old = drawing.built.get(drawing.cursor);
+    if (old) mark_cursor(old, false);
+    drawing.cursor = record;
+    mark_cursor(row, true);
+    mark_list_stop();
+    return;
+  }
+}
+
+// Follows the list column's scrolling and keys; wired once.
 export function wire_row_window(list) {
   list?.addEventListener('scroll', () => {
     if (drawing?.windowed && drawing.list === list) place(false);
   }, { passive: true });
+  list?.addEventListener('keydown', on_list_key);
+  list?.addEventListener('pointerdown', on_list_pointer);
+  // The list itself is a stop only while the cursor's row is not drawn: it hands the focus on.
+  list?.addEventListener('focus', (event) => {
+    if (drawing && event.target === list && !handing_focus) move_cursor(drawing.records.indexOf(drawing.cursor));
+  });
 }

@@ -7,10 +7,11 @@ import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { read_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
 import { forget_on_erase } from '../shared/forget.js';
+import { show_detail_empty } from '../detail/detail_panel.js';
 import { stop_totp_poll } from '../detail/totp_poll.js';
 import { open_add_section_dialog } from './folder_dialogs.js';
 import { wire_folder_drag } from './folder_drag.js';
-import { render_entry_list } from './lists.js';
+import { render_entry_list, shown_entries } from './lists.js';
 import { render_section } from './render_section.js';
 
 // The toggle's words are fixed English once start-up has set the state. While expanded the
@@ -39,13 +40,18 @@ function choose_view(item) {
 function choose_folder(item) {
   state.folder_filter = item.getAttribute('data-folder-id');
   set_active_sidebar_item(item);
+  // The detail shows a login only while its row is in the list: one outside the folder is let go.
+  const selected = state.selected_entry_id;
+  const kept = selected === null || selected === undefined || shown_entries().some((entry) => entry.id === selected);
+  if (!kept) state.selected_entry_id = null;
   if (state.section !== 'entries') {
     state.section = 'entries';
     stop_totp_poll();
     render_section();
   } else {
-    // the detail panel keeps what it shows
+    // a login still in the list stays in the detail panel
     render_entry_list();
+    if (!kept) show_detail_empty();
   }
 }
 

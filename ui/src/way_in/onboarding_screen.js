@@ -28,13 +28,14 @@ export function show_onboarding_step(n) {
     dot.setAttribute('aria-selected', current ? 'true' : 'false');
   }
   const last = n === LAST_STEP;
-  if (last) {
-    hide(by_id('onboarding-next'));
-    show(by_id('onboarding-get-started'));
-  } else {
-    show(by_id('onboarding-next'));
-    hide(by_id('onboarding-get-started'));
-  }
+  const next = by_id('onboarding-next');
+  const get_started = by_id('onboarding-get-started');
+  const [going, shown] = last ? [next, get_started] : [get_started, next];
+  // The focus on the button that goes away moves to the one that takes its place.
+  const had_focus = going !== null && document.activeElement === going;
+  hide(going);
+  show(shown);
+  if (had_focus) shown?.focus();
 }
 
 export function show_onboarding_screen() {

@@ -1,0 +1,78 @@
+// Contrast of every text the page draws, in every theme, measured on the page itself (drawn_contrast.mjs).
+// The walk runs on the whole vault with a login open, on the detail of a login of each
+// password strength, and on the login's editor (what a dialog covers is dimmed on purpose and not walked).
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { page_suite } from './harness.mjs';
+import { open_vault, until, vault_with } from './login_helpers.mjs';
+import { THEMES, texts_below_aa } from './drawn_contrast.mjs';
+
+const with_page = page_suite({ before, after });
+
+// A weak, a fair and a strong password, each drawn with its own badge.
+const LOGINS = [
+  { title: 'Bank', username: 'ann', password: 'abc' },
+  { title: 'Forum', username: 'ann', password: 'abcdEFGH' },
+  { title: 'Mail', username: 'ann@example.com', password: 'Tr0ub4dor&3-long', url: 'mail.example.com',
+    notes: 'Recovery questions are in the safe.', icon: 'mail' },
+];
+
+async function walk_themes(page, selector) {
+  const found = {};
+  for (const theme of THEMES) {
+    // Colours change through their (shortened) transitions: the walk reads them once they have settled.
+    await page.evaluate(async (t) => {
+      document.documentElement.setAttribute('data-theme', t);
+      await Promise.allSettled(document.getAnimations().map((a) => a.finished));
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    }, theme);
+    const below = await page.evaluate(texts_below_aa, selector);
+    if (below.length > 0) found[theme] = below;
+  }
+  return found;
+}
+
+async function open_row(page, title) {
+  await page.click(`#entry-list .entry-item:has-text("${title}")`);
+  await until(() => page.evaluate((t) => document.querySelector('#detail-panel .detail-entry-header h2')?.textContent === t, title));
+}
+
+test('every text drawn reaches AA in every theme: the vault with a login open, each strength, the editor', async (t) => {
+  await with_page(t, { core: true, prepare: vault_with(LOGINS) }, async ({ page }) => {
+    await open_vault(page);
+    const found = {};
+    await open_row(page, 'Bank');
+    found.vault = await walk_themes(page, 'body');
+    for (const title of ['Forum', 'Mail']) {
+      await open_row(page, title);
+      found[title] = await walk_themes(page, '#detail-panel');
+    }
+    await page.click('#edit-entry-btn');
+    await page.waitForSelector('#entry-modal:not(.hidden)');
+    found.editor = await walk_themes(page, '#entry-modal');
+    assert.deepEqual(found, { vault: {}, Forum: {}, Mail: {}, editor: {} });
+  });
+});
+
+// The walk finds what it is meant to find: #333 on #888 is 3.56:1, too faint for small text and enough for
+// large; a see-through black layer over white draws a grey the text is measured against.
+test('the walk measures small and large text and composites see-through layers', async (t) => {
+  await with_page(t, {}, async ({ page }) => {
+    await page.evaluate(() => {
+      // Styles are set through the object model: the page's policy refuses style attributes.
+      const add = (parent, styles, text = null) => {
+        const element = document.createElement(text === null ? 'div' : 'p');
+        Object.assign(element.style, styles);
+        if (text !== null) element.textContent = text;
+        parent.append(element);
+        return element;
+      };
+      const box = add(document.body, { position: 'fixed', inset: '0', zIndex: '99999', background: '#888' });
+      add(box, { color: '#333', fontSize: '14px' }, 'probe-small');
+      add(box, { color: '#333', fontSize: '24px' }, 'probe-large');
+      add(add(box, { background: '#fff' }), { background: 'rgba(0, 0, 0, 0.5)', color: '#777' }, 'probe-layered');
+    });
+    const probes = (await page.evaluate(texts_below_aa, 'body')).filter((line) => line.includes('probe-'));
+    assert.deepEqual(probes, ['p "probe-small" 3.56:1 (#333333 on #888888)', 'p "probe-layered" 1.13:1 (#777777 on #808080)']);
+  });
+});
