@@ -56,6 +56,12 @@ class Host {
   // Developer tools exist in debug builds only; elsewhere this does nothing.
   void open_devtools();
 
+  // Whether the page's last word on the clipboard was a copy, which its timer will clear later. When the page
+  // can no longer clear it (its web process ended, it did not answer a close request), the host does.
+  void note_page_copy(bool waiting_to_be_cleared) { page_copy_waiting_ = waiting_to_be_cleared; }
+  // Answers whether there was such a copy to clear.
+  bool clear_page_copy();
+
   const config::ApplicationContext& context() const { return context_; }
   commands::Dispatcher& dispatcher() { return *dispatcher_; }
   PageBridge& bridge() { return *bridge_; }
@@ -71,8 +77,13 @@ class Host {
   static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                   WebKitHitTestResult* hit, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean on_close_unanswered(gpointer self);
 
   void create_main_window();
+  void load_page();
+  // Locks the vault, then loads the page afresh: it starts at the unlock screen.
+  void restart_page_locked();
   WebKitWebContext* create_web_context();
   WebKitUserContentManager* create_content_manager();
 
@@ -85,9 +96,12 @@ class Host {
   std::unique_ptr<PageBridge> bridge_;
   std::unique_ptr<DownloadSaver> downloads_;
   std::unique_ptr<TestControl> test_control_;
+  std::string page_url_;
+  guint close_timer_ = 0;  // running while a close request waits for the page's answer
   int exit_code_ = 0;
   bool setup_failed_ = false;
   bool minimized_ = false;
+  bool page_copy_waiting_ = false;
 };
 
 }  // namespace quorix::host
