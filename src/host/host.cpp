@@ -228,6 +228,12 @@ void Host::create_main_window() {
   gtk_window_set_title(main_window_, def->title.c_str());
   gtk_window_set_default_size(main_window_, static_cast<int>(def->width), static_cast<int>(def->height));
   gtk_window_set_resizable(main_window_, def->resizable);
+  if (def->min_width || def->min_height) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(def->min_width.value_or(0));
+    hints.min_height = static_cast<int>(def->min_height.value_or(0));
+    gtk_window_set_geometry_hints(main_window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
   gtk_window_set_decorated(main_window_, def->decorations);
   gtk_window_set_deletable(main_window_, def->closable);
   gtk_window_set_keep_above(main_window_, def->always_on_top);
