@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 #include "host/json_text.hpp"
 #include "host/module_call.hpp"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "config/app_identity.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 #include "host/host.hpp"
 #include "host/icon_pixbuf.hpp"
 

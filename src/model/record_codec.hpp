@@ -68,11 +68,11 @@
 #include <utility>
 
 #include "model/app_error.hpp"
-#include "model/decode_messages.hpp"
-#include "model/json_reader.hpp"
-#include "model/json_value.hpp"
-#include "model/json_value_reader.hpp"
-#include "model/json_writer.hpp"
+#include "json/decode_messages.hpp"
+#include "json/json_reader.hpp"
+#include "json/json_value.hpp"
+#include "json/json_value_reader.hpp"
+#include "json/json_writer.hpp"
 #include "model/value_codecs.hpp"
 
 namespace quorix::json {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/json_value.hpp"
+#include "json/json_value.hpp"
 #include "model/trash_item.hpp"
 #include "model/vault.hpp"
 

@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "model/decode_messages.hpp"
-#include "model/json_reader.hpp"
-#include "model/json_value.hpp"
-#include "model/json_writer.hpp"
+#include "json/decode_messages.hpp"
+#include "json/json_reader.hpp"
+#include "json/json_value.hpp"
+#include "json/json_writer.hpp"
 #include "model/utc_time.hpp"
 #include "model/uuid.hpp"
 

@@ -18,8 +18,8 @@
 
 #include "commands/command_api.hpp"
 #include "crypto/kdf.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "model/vault.hpp"
 #include "trace/logger.hpp"
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "crypto/atomic_file.hpp"
+#include "store/atomic_file.hpp"
 #include "crypto/cipher.hpp"
 #include "crypto/hkdf.hpp"
 #include "crypto/random.hpp"
-#include "crypto/vault_file.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/vault_file.hpp"
+#include "store/vault_store.hpp"
 
 namespace {
 

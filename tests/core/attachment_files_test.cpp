@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "commands/attachment_store/attachment_rekey.hpp"
-#include "crypto/atomic_file.hpp"
+#include "store/atomic_file.hpp"
 #include "crypto/random.hpp"
 
 namespace quorix::commands {

@@ -1,4 +1,4 @@
-#include "crypto/attachment_key.hpp"
+#include "store/attachment_key.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "crypto/atomic_file.hpp"
+#include "store/atomic_file.hpp"
 #include "crypto/random.hpp"
 #include "crypto_test_support.hpp"
 

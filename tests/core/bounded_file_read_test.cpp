@@ -1,4 +1,4 @@
-#include "crypto/bounded_file_read.hpp"
+#include "store/bounded_file_read.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

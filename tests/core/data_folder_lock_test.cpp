@@ -1,4 +1,4 @@
-#include "crypto/data_folder_lock.hpp"
+#include "store/data_folder_lock.hpp"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

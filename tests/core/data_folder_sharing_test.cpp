@@ -15,7 +15,7 @@
 
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/vault_store.hpp"
 #include "crypto_test_support.hpp"
 #include "model/vault.hpp"
 

@@ -8,9 +8,9 @@
 
 #include "commands/export_import/export_import_files.hpp"
 #include "commands/vault/password_rules.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/vault_store.hpp"
 #include "fault_injection.hpp"
-#include "model/json_reader.hpp"
+#include "json/json_reader.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {

@@ -21,8 +21,8 @@
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
 #include "core/fault_injection.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "model/record_codec.hpp"
 #include "model/vault.hpp"
 

@@ -1,10 +1,10 @@
-#include "model/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "model/json_writer.hpp"
+#include "json/json_writer.hpp"
 
 namespace quorix::json {
 namespace {

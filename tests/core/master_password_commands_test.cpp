@@ -6,9 +6,9 @@
 
 #include "commands/attachment_store/attachment_rekey.hpp"
 #include "commands/vault/password_rules.hpp"
-#include "crypto/attachment_key.hpp"
+#include "store/attachment_key.hpp"
 #include "crypto/random.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/vault_store.hpp"
 #include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <future>
 
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands::testing {

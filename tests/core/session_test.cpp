@@ -1,4 +1,4 @@
-#include "crypto/session.hpp"
+#include "store/session.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

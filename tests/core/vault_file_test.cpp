@@ -1,4 +1,4 @@
-#include "crypto/vault_file.hpp"
+#include "store/vault_file.hpp"
 
 #include <gtest/gtest.h>
 

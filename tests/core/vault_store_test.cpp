@@ -1,4 +1,4 @@
-#include "crypto/vault_store.hpp"
+#include "store/vault_store.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +18,7 @@
 #include <random>
 #include <thread>
 
-#include "crypto/atomic_file.hpp"
+#include "store/atomic_file.hpp"
 #include "crypto_test_support.hpp"
 #include "fault_injection.hpp"
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "commands/vault/password_rules.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/vault_store.hpp"
 #include "fault_injection.hpp"
 #include "vault_command_test_support.hpp"
 

@@ -91,7 +91,7 @@ describe('the list', () => {
     await with_page(t, {}, async ({ page }) => {
       const seen = await page.evaluate(async () => {
         const { render_attachment_list } = await import('/src/items/attachment_list.js');
-        const { attachment_list_cache } = await import('/src/vault/detail_caches.js');
+        const { attachment_list_cache } = await import('/src/detail/detail_caches.js');
         const view = (id) => {
           const node = document.createElement('div');
           node.setAttribute('data-entry-id', id);
@@ -380,7 +380,7 @@ describe('deleting', () => {
       await wait_toast(page, 'Attachment deleted');
       const left = await core.call('list_attachments', { request: { entry_id: ids.entry } });
       assert.deepEqual(left.map((a) => a.filename), ['keep.txt']);
-      assert.equal(await page.evaluate(async (id) => (await import('/src/vault/detail_caches.js')).attachment_list_cache.has(id), ids.entry), false);
+      assert.equal(await page.evaluate(async (id) => (await import('/src/detail/detail_caches.js')).attachment_list_cache.has(id), ids.entry), false);
     });
   });
 

@@ -52,7 +52,7 @@ describe('card expiry and masks', () => {
         await set_local_time(page, today);
         const card = { expiry_month: month, expiry_year: year };
         const got = await page.evaluate(async (c) => {
-          const m = await import('/src/items/card_expiry.js');
+          const m = await import('/src/detail/card_expiry.js');
           return [m.days_until_expiry(c), m.expiry_notice_text(c)];
         }, card);
         assert.deepEqual(got, [days, notice], `${today} for ${month}/${year}`);
@@ -84,9 +84,9 @@ describe('card expiry and masks', () => {
   test('the masks and the grouping of a card number and a cardholder name', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       for (const [fn, input, expected] of masks) {
-        assert.equal(await module_call(page, '/src/items/card_masks.js', fn, [input]), expected, `${fn}(${input})`);
+        assert.equal(await module_call(page, '/src/detail/card_masks.js', fn, [input]), expected, `${fn}(${input})`);
       }
-      assert.equal(await module_call(page, '/src/items/card_detail.js', 'mask_cardholder', ['Ann Lee']), 'Ann •••');
+      assert.equal(await module_call(page, '/src/detail/card_masks.js', 'mask_cardholder', ['Ann Lee']), 'Ann •••');
     });
   });
 });

@@ -422,7 +422,7 @@ describe('vault text is shown as text', () => {
       const seen = await page.evaluate(async (titles) => {
         const core = await import('/src/frame/command_client.js');
         const { el } = await import('/src/frame/dom.js');
-        const { show_toast } = await import('/src/frame/toast.js');
+        const { show_toast } = await import('/src/shared/toast.js');
         for (const title of titles) await core.add_entry({ title });
         const { entries } = await core.list_entries();
         const list = document.getElementById('entry-list');

@@ -146,7 +146,7 @@ describe('erase', () => {
       // waiting to be cleared, text in the import dialog
       await page.evaluate(async (id) => {
         await (await import('/src/vault/selection.js')).select_entry(id);
-        const caches = await import('/src/vault/detail_caches.js');
+        const caches = await import('/src/detail/detail_caches.js');
         caches.entry_detail_cache.put(id, { id, password: 'Alpha-pw' });
         caches.attachment_list_cache.put(id, []);
         document.getElementById('search-input').value = 'alp';
@@ -178,7 +178,7 @@ describe('erase', () => {
       assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), false);
       const held = await page.evaluate(async () => {
         const { state } = await import('/src/frame/state.js');
-        const caches = await import('/src/vault/detail_caches.js');
+        const caches = await import('/src/detail/detail_caches.js');
         const record = globalThis.__quorixTest.record;
         return {
           lists: ['entries', 'folders', 'text_files', 'totp_entries', 'backup_code_entries', 'cards'].map((k) => state[k].length),

@@ -13,7 +13,6 @@ export const vault_with = (...calls) => async (core) => {
 };
 
 const LISTS = { totp: 'totp_entries', backupCodes: 'backup_code_entries', cards: 'cards' };
-const SELECT = { totp: 'select_totp_entry', backupCodes: 'select_backup_code_entry', cards: 'select_card' };
 
 // waitForFunction does not wait for a promise, so the state a test waits on is reached without
 // an import: as globalThis.__state (the page's own FrontEndState).
@@ -31,16 +30,16 @@ export async function wait_for_state(page, predicate, arg) {
 export async function open_item(page, section, id = null) {
   await wait_for_screen(page, 'vault-screen');
   await wait_for_state(page, (list) => globalThis.__state[list].length > 0, LISTS[section]);
-  return page.evaluate(async ([s, list, select, wanted]) => {
+  return page.evaluate(async ([s, list, wanted]) => {
     const { state } = await import('/src/frame/state.js');
     if (state.section !== s) {
       state.section = s;
       (await import('/src/vault/render_section.js')).render_section();
     }
     const chosen = wanted ?? state[list][0].id;
-    (await import('/src/vault/selection.js'))[select](chosen);
+    (await import('/src/vault/selection.js')).select_item(s, chosen);
     return chosen;
-  }, [section, LISTS[section], SELECT[section], id]);
+  }, [section, LISTS[section], id]);
 }
 
 export async function show_section(page, section) {

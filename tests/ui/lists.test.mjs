@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { page_suite, until, wait_for_screen } from './harness.mjs';
-import { days_until_expiry, expiry_notice_text } from '../../ui/src/vault/card_expiry.js';
+import { days_until_expiry, expiry_notice_text } from '../../ui/src/detail/card_expiry.js';
 
 const with_page = page_suite({ before, after });
 
@@ -27,7 +27,7 @@ const load_modules = (page) => page.evaluate(async () => {
     lists: await load('vault/lists'),
     reloads: await load('vault/reloads'),
     section: await load('vault/render_section'),
-    caches: await load('vault/detail_caches'),
+    caches: await load('detail/detail_caches'),
     favorites: await load('vault/favorites'),
   };
 });
@@ -234,7 +234,7 @@ describe('rows and empty states', () => {
       await show_section(page, 'backupCodes');
       assert.deepEqual((await read_rows(page)).map((r) => r.backup_badge), ['1', '10']);
 
-      const holder = await page.evaluate(async () => (await import('/src/items/card_detail.js')).mask_cardholder('Ada Lovelace'));
+      const holder = await page.evaluate(async () => (await import('/src/detail/card_masks.js')).mask_cardholder('Ada Lovelace'));
       await show_section(page, 'cards');
       assert.equal(await page.getAttribute('#entry-list', 'class'), 'entry-list entry-list-cards');
       const cards = await read_rows(page);
@@ -325,6 +325,7 @@ describe('card expiry days', () => {
     { name: 'no year', today: [2026, 3, 30], card: [4, null], days: null, text: '' },
     { name: 'month 13', today: [2026, 3, 30], card: [13, 2026], days: null, text: '' },
     { name: 'a two-digit year is that year, long past', today: [2026, 3, 30], card: [4, 26], days: -730_485, text: 'Expired' },
+    { name: 'a year beyond what a Date holds is still a count of days', today: [2026, 3, 30], card: [1, 300_000], days: 108_832_679, text: '' },
   ];
   for (const c of CASES) {
     test(c.name, () => {
@@ -631,7 +632,7 @@ describe('detail caches', () => {
   test('hold 80 entries, first in first out however recently used; nothing empty is stored', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       const seen = await page.evaluate(async () => {
-        const { entry_detail_cache: entries, attachment_list_cache: attachments } = await import('/src/vault/detail_caches.js');
+        const { entry_detail_cache: entries, attachment_list_cache: attachments } = await import('/src/detail/detail_caches.js');
         for (let i = 1; i <= 80; i += 1) entries.put(`id${i}`, { id: `id${i}` });
         entries.get('id1');
         entries.put('id2', { id: 'id2', again: true });
@@ -782,7 +783,7 @@ describe('move-to-trash confirmation', () => {
   test('OK answers true, Cancel and the backdrop false, Escape leaves it open, a second one answers the first', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       await page.evaluate(async () => {
-        const { confirm_move_to_trash } = await import('/src/vault/trash_confirm.js');
+        const { confirm_move_to_trash } = await import('/src/shared/trash_confirm.js');
         globalThis.__answers = [];
         globalThis.__ask = (message) => confirm_move_to_trash(message).then((a) => globalThis.__answers.push(a));
       });

@@ -163,7 +163,7 @@ describe('searching the lists', () => {
       // a language change translates the page, which puts the markup's text back, then sets the
       // section's own again
       const after_change = await page.evaluate(async () => {
-        const { change_language } = await import('/src/frame/language_setting.js');
+        const { change_language } = await import('/src/dialogs/language_setting.js');
         const { translate } = await import('/src/frame/i18n.js');
         change_language('de');
         return [document.getElementById('search-input').placeholder, translate('vault.searchFavorites')];

@@ -248,7 +248,7 @@ describe('collapsing', () => {
       await open_vault(page, { folders: 0 });
       assert.deepEqual(await look(), collapsed);
 
-      const change_language = (code) => page.evaluate(async (c) => (await import('/src/frame/language_setting.js')).change_language(c), code);
+      const change_language = (code) => page.evaluate(async (c) => (await import('/src/dialogs/language_setting.js')).change_language(c), code);
       await change_language('de');
       assert.deepEqual(await look(), collapsed);
       // Expanded, the toggle's words follow the language again.

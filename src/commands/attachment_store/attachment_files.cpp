@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "commands/attachment_store/attachment_rekey.hpp"
-#include "crypto/atomic_file.hpp"
-#include "crypto/bounded_file_read.hpp"
+#include "store/atomic_file.hpp"
+#include "store/bounded_file_read.hpp"
 #include "model/uuid.hpp"
 #include "text/utf8_text.hpp"
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "commands/attachment_store/attachment_files.hpp"
-#include "crypto/atomic_file.hpp"
+#include "store/atomic_file.hpp"
 
 namespace quorix::commands {
 namespace {

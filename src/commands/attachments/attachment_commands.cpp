@@ -4,9 +4,9 @@
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "commands/attachment_store/attachment_rekey.hpp"
-#include "crypto/attachment_key.hpp"
+#include "store/attachment_key.hpp"
 #include "crypto/random.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 #include "model/item_lookup.hpp"
 #include "text/base64.hpp"
 

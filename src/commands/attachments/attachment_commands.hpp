@@ -8,7 +8,7 @@
 #include "commands/attachments/attachment_requests.hpp"
 #include "commands/frame/command_context.hpp"
 #include "commands/frame/vault_rollback.hpp"
-#include "crypto/session.hpp"
+#include "store/session.hpp"
 #include "model/app_error.hpp"
 #include "model/attachment_meta.hpp"
 

@@ -10,7 +10,7 @@
 #include "commands/entries/item_position.hpp"
 #include "commands/frame/item_append.hpp"
 #include "commands/frame/item_name_rules.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 #include "model/icons.hpp"
 #include "model/item_lookup.hpp"
 #include "model/trash.hpp"

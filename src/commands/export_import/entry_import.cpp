@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "model/json_reader.hpp"
+#include "json/json_reader.hpp"
 #include "text/utf8_text.hpp"
 
 namespace quorix::commands {

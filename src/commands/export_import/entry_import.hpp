@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/json_value.hpp"
+#include "json/json_value.hpp"
 #include "model/vault.hpp"
 
 namespace quorix::commands {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <span>
 
-#include "crypto/atomic_file.hpp"
-#include "crypto/bounded_file_read.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/atomic_file.hpp"
+#include "store/bounded_file_read.hpp"
+#include "store/storage_location.hpp"
 #include "text/utf8_text.hpp"
 
 namespace quorix::commands {

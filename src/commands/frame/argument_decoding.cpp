@@ -1,6 +1,6 @@
 #include "commands/frame/argument_decoding.hpp"
 
-#include "model/json_reader.hpp"
+#include "json/json_reader.hpp"
 
 namespace quorix::commands {
 

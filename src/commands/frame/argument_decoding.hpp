@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "commands/frame/request_fields.hpp"
-#include "model/json_value.hpp"
+#include "json/json_value.hpp"
 
 namespace quorix::commands {
 

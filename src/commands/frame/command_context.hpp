@@ -11,7 +11,7 @@
 //   VaultRollback (vault_rollback.hpp), which restores the previous vault when the save through persist_vault
 //   fails or the body returns without committing. A failed call never takes effect later through another
 //   command's save. A body that leaves by an exception while holding the lock poisons the holder
-//   (the session guard of crypto/session.hpp does this).
+//   (the session guard of store/session.hpp does this).
 // - lock always ends the session and wipes the password, even when the holder is poisoned.
 // - Trace lines name the command and at most an identifier, never vault content: add_entry writes
 //   "cmd=add_entry add entry" without the title.
@@ -22,8 +22,8 @@
 #include <utility>
 
 #include "commands/frame/vault_rollback.hpp"
-#include "crypto/session.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/session.hpp"
+#include "store/vault_store.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::commands {

@@ -9,10 +9,10 @@
 
 #include "commands/attachment_store/attachment_rekey.hpp"
 #include "commands/vault/password_rules.hpp"
-#include "crypto/attachment_key.hpp"
-#include "crypto/data_folder_lock.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/attachment_key.hpp"
+#include "store/data_folder_lock.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "trace/command_trace.hpp"
 
 namespace quorix::commands {

@@ -6,9 +6,9 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
-#include "crypto/atomic_file.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_file.hpp"
+#include "store/atomic_file.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_file.hpp"
 #include "text/utf8_text.hpp"
 
 namespace quorix::commands {

@@ -6,10 +6,10 @@
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "commands/vault/password_rules.hpp"
-#include "crypto/data_folder_lock.hpp"
+#include "store/data_folder_lock.hpp"
 #include "crypto/random.hpp"
-#include "crypto/storage_location.hpp"
-#include "crypto/vault_store.hpp"
+#include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "trace/command_trace.hpp"
 
 namespace quorix::commands {

@@ -1,7 +1,7 @@
 #include "driver_line.hpp"
 
-#include "model/json_reader.hpp"
-#include "model/json_writer.hpp"
+#include "json/json_reader.hpp"
+#include "json/json_writer.hpp"
 
 namespace quorix::command_driver {
 

@@ -2,7 +2,7 @@
 // clipboard again after the vault's clipboard time like any copy.
 import { close_dialog, open_dialog } from '../shared/dialogs.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { REDACTED_NOTE, run_export, wire_export_dialog } from './export_dialog.js';
 import { export_scope } from './export_formats.js';
 

@@ -8,7 +8,7 @@ import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_lock } from '../shared/forget.js';
-import { epoch_ticket, epoch_unchanged } from '../vault/answer_guard.js';
+import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 import { apply_export_scope } from './export_formats.js';
 import { close_export_picker, set_export_picker, wire_export_dropdown } from './export_picker.js';
 

@@ -2,9 +2,9 @@
 // dialog; the core writes it.
 import * as core from '../frame/command_client.js';
 import { choose_file_to_save } from '../frame/file_dialogs.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { close_dialog, open_dialog } from '../shared/dialogs.js';
-import { epoch_unchanged } from '../vault/answer_guard.js';
+import { epoch_unchanged } from '../detail/answer_guard.js';
 import { REDACTED_NOTE, run_export, wire_export_dialog } from './export_dialog.js';
 import { export_file_name, export_format, export_scope } from './export_formats.js';
 

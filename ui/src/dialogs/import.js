@@ -3,12 +3,12 @@
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_erase } from '../shared/forget.js';
-import { epoch_ticket, epoch_unchanged } from '../vault/answer_guard.js';
-import { reload_entries } from '../vault/reloads.js';
+import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
+import { items_changed } from '../shared/item_events.js';
 
 const IMPORT = 'import-modal';
 
@@ -60,7 +60,7 @@ export function submit_import() {
     }
     close_dialog(IMPORT);
     // after a lock the unlock reloads every list anyway
-    if (epoch_unchanged(epoch)) reload_entries();
+    if (epoch_unchanged(epoch)) items_changed('entries');
     show_toast(`Imported ${count} entries`, 'success');
   });
 }

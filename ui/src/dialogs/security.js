@@ -7,7 +7,7 @@ import { by_id, el, hide, show } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { epoch_ticket, epoch_unchanged } from '../vault/answer_guard.js';
+import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 
 const DIALOG = 'security-modal';
 

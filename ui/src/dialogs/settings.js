@@ -10,7 +10,7 @@ import { by_id } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { read_key, STORAGE_KEYS } from '../frame/storage.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { init_custom_selects } from '../shared/custom_select.js';
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';

@@ -6,7 +6,7 @@ import { by_id } from '../frame/dom.js';
 import { apply_translations, current_locale } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
-import { show_password_to_reveal_label } from '../frame/language_setting.js';
+import { show_password_to_reveal_label } from './language_setting.js';
 
 // The core holds each time to these bounds when it stores it. The form holds to the same ones
 // before sending, so one number out of range never costs the other changes (the core refuses a

@@ -3,7 +3,7 @@
 // checked the current one. Each opening chooses its form from whether one is set.
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, hide, show, show_message } from '../frame/dom.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { clear_fields, close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';

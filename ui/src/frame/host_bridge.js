@@ -98,3 +98,8 @@ export function clear_clipboard() {
 export function open_url(url) {
   return call(() => host().opener.openUrl(url));
 }
+
+// A stored URL opens as it is when it names http or https, else with https:// in front.
+export function url_to_open(text) {
+  return /^https?:\/\//i.test(text) ? text : `https://${text}`;
+}

@@ -27,3 +27,15 @@ export function show_setup_screen() {
 export function show_unlock_screen() {
   switch_screen('unlock-screen');
 }
+
+// The vault screen belongs to the layers above; they say once how it opens, and the ways in
+// (setup, unlock, relock) open it through here.
+let open_vault_screen = () => switch_screen('vault-screen');
+
+export function set_vault_screen_opener(opener) {
+  open_vault_screen = opener;
+}
+
+export function enter_vault_screen() {
+  open_vault_screen();
+}

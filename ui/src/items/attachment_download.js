@@ -7,7 +7,7 @@
 import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
 import { on_download_failed, on_download_finished } from '../frame/host_bridge.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { lock_epoch } from '../shared/forget.js';
 import { bytes_from_base64 } from './attachment_content.js';
 

@@ -10,12 +10,12 @@ import { by_id, el } from '../frame/dom.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { lock_epoch } from '../shared/forget.js';
-import { attachment_list_cache } from '../vault/detail_caches.js';
-import { detail_panel } from '../vault/detail_panel.js';
-import { confirm_move_to_trash } from '../vault/trash_confirm.js';
+import { attachment_list_cache } from '../detail/detail_caches.js';
+import { detail_panel } from '../detail/detail_panel.js';
+import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 import { download_attachment } from './attachment_download.js';
 import { view_attachment } from './attachment_viewer.js';
 

@@ -7,8 +7,8 @@ import { state } from '../frame/state.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { detail_panel } from '../vault/detail_panel.js';
-import { reload_backup_code_entries } from '../vault/reloads.js';
+import { detail_panel } from '../detail/detail_panel.js';
+import { items_changed } from '../shared/item_events.js';
 import { coerce_backup_codes, unused_codes_text } from './backup_code_list.js';
 import { delete_row, detail_shows, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
 import { flip_favorite } from './detail_favorite.js';
@@ -55,14 +55,14 @@ export async function mark_backup_code_used(entry, index) {
     return;
   }
   if (state.section !== KIND) return;
-  const failure = await reload_after_change(reload_backup_code_entries);
+  const failure = await reload_after_change(() => items_changed('backupCodes'));
   if (failure !== null) show_reload_failure('Marked as used', failure);
 }
 
 export function trash_backup_code_entry(id) {
   return move_to_trash({
     kind: KIND, id, message: 'Move this backup code set to trash?', send: core.delete_backup_code_entry,
-    reload: reload_backup_code_entries,
+    reload: () => items_changed('backupCodes'),
   });
 }
 

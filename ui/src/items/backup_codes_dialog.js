@@ -2,13 +2,13 @@
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { reload_backup_code_entries } from '../vault/reloads.js';
+import { items_changed } from '../shared/item_events.js';
 import { add_dialog } from './add_dialog.js';
 import { parse_backup_codes } from './backup_code_list.js';
 
 const dialog = add_dialog({
   id: 'backupcode-modal', prefix: 'backupcode', title_key: 'backupCode.addTitle', busy_flag: 'adding_backup_codes',
-  reload: reload_backup_code_entries, done_text: 'Backup codes added',
+  reload: () => items_changed('backupCodes'), done_text: 'Backup codes added',
 });
 
 export const open_add_backup_codes_dialog = dialog.open;

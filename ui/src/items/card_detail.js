@@ -4,16 +4,15 @@
 import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { reload_cards } from '../vault/reloads.js';
-import { days_until_expiry, expiry_notice_text } from './card_expiry.js';
-import { group_card_number, mask_card_number, mask_cardholder, MASKED_CVV, NO_VALUE } from './card_masks.js';
+import { items_changed } from '../shared/item_events.js';
+import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
+import { group_card_number, mask_card_number, mask_cardholder, MASKED_CVV, NO_VALUE } from '../detail/card_masks.js';
 import { cancel_card_reveal_timers, card_reveal_controls } from './card_reveal.js';
 import { open_card_editor } from './card_editor.js';
 import { detail_shows, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
 import { flip_favorite } from './detail_favorite.js';
 import { move_to_trash } from './detail_trash.js';
 
-export { mask_cardholder } from './card_masks.js';
 
 const KIND = 'cards';
 const text_or_empty = (value) => (typeof value === 'string' ? value : '');
@@ -53,7 +52,7 @@ function secret_field(key, value, masked, clear, display_class) {
 }
 
 export function trash_card(id) {
-  return move_to_trash({ kind: KIND, id, message: 'Move this card to trash?', send: core.delete_card, reload: reload_cards });
+  return move_to_trash({ kind: KIND, id, message: 'Move this card to trash?', send: core.delete_card, reload: () => items_changed('cards') });
 }
 
 export function render_card_detail(card) {

@@ -8,9 +8,9 @@ import { close_all_custom_selects, init_custom_selects, refresh_custom_select } 
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
-import { detail_ticket, still_wanted } from '../vault/answer_guard.js';
-import { show_detail_error } from '../vault/detail_panel.js';
-import { reload_cards } from '../vault/reloads.js';
+import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
+import { show_detail_error } from '../detail/detail_panel.js';
+import { items_changed } from '../shared/item_events.js';
 import { render_card_detail } from './card_detail.js';
 import { detail_shows, redraw_favorites_list } from './detail_drawing.js';
 import { reload_then_toast, run_save } from './item_saves.js';
@@ -145,7 +145,7 @@ export async function save_card_form(event) {
       return;
     }
     close_card_editor();
-    await reload_then_toast(reload_cards, id ? 'Card updated' : 'Card added', async () => {
+    await reload_then_toast(() => items_changed('cards'), id ? 'Card updated' : 'Card added', async () => {
       redraw_favorites_list();
       if (id) await refresh_card_detail(id);
     });

@@ -5,7 +5,7 @@
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { copy_locked_text } from '../frame/text.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';

@@ -4,7 +4,7 @@
 import { el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { clear_detail_state, detail_panel } from '../vault/detail_panel.js';
+import { clear_detail_state, detail_panel } from '../detail/detail_panel.js';
 import { render_current_list } from '../vault/lists.js';
 
 // Replaces the panel's content with the drawing; entry_id is what the panel's data-entry-id

@@ -1,7 +1,7 @@
 // The star of the 2FA, backup-code and card details: the flip shows at once, and is put back
 // with a toast when the core refuses it. One flip at a time, so two quick presses cannot reach
 // the core out of order.
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { render_current_list } from '../vault/lists.js';
 

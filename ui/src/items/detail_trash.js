@@ -3,10 +3,10 @@
 import * as core from '../frame/command_client.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
-import { selected_id, set_selected_id } from '../vault/answer_guard.js';
-import { show_detail_empty } from '../vault/detail_panel.js';
-import { confirm_move_to_trash } from '../vault/trash_confirm.js';
+import { show_toast } from '../shared/toast.js';
+import { selected_id, set_selected_id } from '../detail/answer_guard.js';
+import { show_detail_empty } from '../detail/detail_panel.js';
+import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 import { detail_shows, redraw_favorites_list } from './detail_drawing.js';
 import { reload_after_change, show_reload_failure } from './item_saves.js';
 

@@ -3,14 +3,14 @@
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { translate } from '../frame/i18n.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { init_custom_selects } from '../shared/custom_select.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
-import { forget_entry_details } from '../vault/detail_caches.js';
-import { reload_entries } from '../vault/reloads.js';
+import { forget_entry_details } from '../detail/detail_caches.js';
+import { items_changed } from '../shared/item_events.js';
 import { reset_password_toggle, update_password_count, wire_entry_password_field } from './entry_password_field.js';
 import { reset_generator_choices, wire_generator } from './generator.js';
 import { find_template, GENERIC_TEMPLATE } from './templates.js';
@@ -110,7 +110,7 @@ async function save() {
   }
   // closed meanwhile (and maybe opened for another login): leave that one alone
   if (opening === state.entry_editor_opening) close_entry_editor();
-  reload_entries();
+  items_changed('entries');
 }
 
 export function save_entry_form(event) {

@@ -2,7 +2,7 @@
 // spinning while the core works; and, once a change went through, a list reload that fails is
 // told as that, not as a failed change.
 import * as core from '../frame/command_client.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 
 export function run_save(flag, button, busy_text, task) {

@@ -4,22 +4,21 @@
 // the password shows is the view's own state.
 import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
-import { open_url } from '../frame/host_bridge.js';
+import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { copy_locked_text } from '../frame/text.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { password_strength } from '../shared/password_strength.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { entry_detail_cache, forget_entry_details } from '../vault/detail_caches.js';
-import { clear_detail_state, detail_panel, show_detail_empty } from '../vault/detail_panel.js';
+import { entry_detail_cache, forget_entry_details } from '../detail/detail_caches.js';
+import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
 import { render_entry_list, render_favorites } from '../vault/lists.js';
-import { reload_entries } from '../vault/reloads.js';
-import { confirm_move_to_trash } from '../vault/trash_confirm.js';
+import { delete_entry_after_confirm } from '../vault/item_trash.js';
 import { render_attachment_list } from './attachment_list.js';
 import { open_entry_editor_for_edit } from './entry_editor.js';
 
@@ -171,11 +170,6 @@ function toggle_reveal(view) {
   });
 }
 
-// A stored URL opens as it is when it names http or https, else with https:// in front.
-export function url_to_open(text) {
-  return /^https?:\/\//i.test(text) ? text : `https://${text}`;
-}
-
 async function open_in_browser(button) {
   const text = button.getAttribute('data-url') ?? '';
   if (text === '') return;
@@ -217,27 +211,6 @@ function toggle_favorite(view) {
 
 function edit(view) {
   with_full_record(view, (shown_view) => open_entry_editor_for_edit(shown_view.record));
-}
-
-export async function delete_entry_after_confirm(id) {
-  if (!(await confirm_move_to_trash('Move this entry to trash?'))) return;
-  await run_busy('deleting_entry', null, null, async () => {
-    try {
-      await core.delete_entry(id);
-    } catch (error) {
-      show_toast(core.failure_text(error) || 'Failed to move to trash', 'error');
-      return;
-    }
-    forget_entry_details(id);
-    if (state.entry_view?.record.id === id) state.entry_view = null;
-    state.selected_entry_id = null;
-    if (state.selected_favorite_kind === 'entries' && state.selected_favorite_id === id) {
-      state.selected_favorite_kind = null;
-      state.selected_favorite_id = null;
-    }
-    show_detail_empty();
-    reload_entries();
-  });
 }
 
 // ---- drawing ----

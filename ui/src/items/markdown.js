@@ -11,7 +11,7 @@
 import { failure_text_whole } from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
 import { open_url } from '../frame/host_bridge.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 
 // Between parsing and building, a run is an array of texts and spans; a span is
 // { tag, children: run, raw } where raw is the note text it was made from (a link's address

@@ -4,14 +4,14 @@ import * as core from '../frame/command_client.js';
 import { el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
-import { detail_ticket, still_wanted } from '../vault/answer_guard.js';
-import { clear_detail_state, detail_panel, show_detail_empty } from '../vault/detail_panel.js';
+import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
+import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/detail_panel.js';
 import { render_favorites, render_note_list } from '../vault/lists.js';
-import { reload_text_files } from '../vault/reloads.js';
-import { confirm_move_to_trash } from '../vault/trash_confirm.js';
+import { items_changed } from '../shared/item_events.js';
+import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 import { open_note_editor } from './note_editor.js';
 import { wire_note_find } from './note_find.js';
 import {
@@ -81,7 +81,7 @@ export async function move_note_to_trash(id, button = null) {
     const shown = still_wanted(ticket);
     if (state.selected_note_id === id) state.selected_note_id = null;
     if (shown) show_detail_empty();
-    await reload_text_files();
+    await items_changed('textFiles');
     redraw_note_list();
   });
 }

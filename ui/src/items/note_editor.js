@@ -5,13 +5,13 @@ import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_all_custom_selects, init_custom_selects, refresh_custom_select } from '../shared/custom_select.js';
 import { clear_fields, close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_erase } from '../shared/forget.js';
-import { detail_ticket, epoch_ticket, epoch_unchanged, still_wanted } from '../vault/answer_guard.js';
-import { reload_text_files } from '../vault/reloads.js';
+import { detail_ticket, epoch_ticket, epoch_unchanged, still_wanted } from '../detail/answer_guard.js';
+import { items_changed } from '../shared/item_events.js';
 import { redraw_note_list, render_note_detail } from './note_detail.js';
 import { format_note_counts, is_markdown_note, note_content } from './note_text.js';
 
@@ -60,7 +60,7 @@ export function close_note_editor() {
 // told as what it is; the note itself is saved.
 async function show_saved_note(id) {
   try {
-    await reload_text_files();
+    await items_changed('textFiles');
   } catch (e) {
     show_toast(`Note saved, but the notes list could not be reloaded: ${core.failure_text(e)}`, 'error');
   }

@@ -3,9 +3,9 @@ import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
 import { translate } from '../frame/i18n.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
-import { epoch_ticket, epoch_unchanged } from '../vault/answer_guard.js';
+import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 import { open_note_editor_with } from './note_editor.js';
 
 const OPEN_OPTIONS = Object.freeze({

@@ -6,12 +6,12 @@ import { el } from '../frame/dom.js';
 import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
-import { reload_totp_entries } from '../vault/reloads.js';
+import { show_toast } from '../shared/toast.js';
+import { items_changed } from '../shared/item_events.js';
 import { detail_shows, delete_row, draw_in_panel, icon_button, star_button } from './detail_drawing.js';
 import { flip_favorite } from './detail_favorite.js';
 import { move_to_trash } from './detail_trash.js';
-import { start_totp_poll, stop_totp_poll } from './totp_poll.js';
+import { start_totp_poll, stop_totp_poll } from '../detail/totp_poll.js';
 
 // The sidebar stops the poll through here too.
 
@@ -35,7 +35,7 @@ function copy_current_code(id, button) {
 // record: the entry as drawn, so a refused move can draw it again with a running code.
 export function trash_totp_entry(id, record = state.totp_entries.find((r) => r.id === id)) {
   return move_to_trash({
-    kind: KIND, id, message: 'Move this 2FA code to trash?', send: core.delete_totp_entry, reload: reload_totp_entries,
+    kind: KIND, id, message: 'Move this 2FA code to trash?', send: core.delete_totp_entry, reload: () => items_changed('totp'),
     before_delete: stop_totp_poll,
     // the code refreshes again rather than standing still beside an entry that stays
     on_refused: () => { if (record && detail_shows(KIND, id)) render_totp_detail(record); },

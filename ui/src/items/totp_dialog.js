@@ -3,11 +3,11 @@
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { reload_totp_entries } from '../vault/reloads.js';
+import { items_changed } from '../shared/item_events.js';
 import { add_dialog } from './add_dialog.js';
 
 const dialog = add_dialog({
-  id: 'totp-modal', prefix: 'totp', title_key: 'totp.addTitle', busy_flag: 'adding_totp', reload: reload_totp_entries,
+  id: 'totp-modal', prefix: 'totp', title_key: 'totp.addTitle', busy_flag: 'adding_totp', reload: () => items_changed('totp'),
   done_text: '2FA code added',
 });
 

@@ -1,7 +1,7 @@
 // Copies go through the host and are wiped again after the vault's clipboard-clear time.
 // One timer serves the whole page, so the clear is timed from the last successful copy.
 import { clear_clipboard, write_clipboard_text } from '../frame/host_bridge.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from './toast.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
 

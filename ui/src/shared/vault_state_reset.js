@@ -1,11 +1,10 @@
 // After the vault is erased or reset, the page must hold nothing of it. Each view registers
 // what it holds itself; this module registers what belongs to no view (the item lists and
-// references into them kept in FrontEndState, the list column, the detail panel, the search
+// references into them kept in FrontEndState, the list column, the search
 // text and the recent searches kept in local storage) and gives the one way to forget it all.
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { STORAGE_KEYS, remove_key } from '../frame/storage.js';
-import { show_detail_empty } from '../vault/detail_panel.js';
 import { clear_pending_clipboard } from './clipboard.js';
 import { forget_for_erase, forget_on_erase } from './forget.js';
 
@@ -27,7 +26,6 @@ forget_on_erase(() => {
   const search = by_id('search-input');
   if (search) search.value = '';
   by_id('entry-list')?.replaceChildren();
-  if (by_id('detail-panel')) show_detail_empty();
 });
 
 // Everything a lock forgets and everything of the old vault, and a copied secret waiting to be

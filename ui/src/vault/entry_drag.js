@@ -10,7 +10,7 @@
 // class and the body's `is-dragging` never outlive it.
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { manual_order } from './list_sort.js';
 import { render_current_list } from './lists.js';

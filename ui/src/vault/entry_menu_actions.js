@@ -2,14 +2,14 @@
 // from the detail cache) and runs to its end after the menu has closed; an answer that arrives
 // after a lock is dropped, so nothing reaches the clipboard or the screen from a locked vault.
 import * as core from '../frame/command_client.js';
-import { open_url } from '../frame/host_bridge.js';
+import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
-import { open_entry_editor_for_edit } from '../items/entry_editor.js';
-import { delete_entry_after_confirm, url_to_open } from '../items/login_detail.js';
+import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { epoch_ticket, epoch_unchanged } from './answer_guard.js';
+import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
+import { open_editor } from '../detail/item_views.js';
+import { delete_entry_after_confirm } from './item_trash.js';
 import { render_entry_list } from './lists.js';
 import { reload_entries } from './reloads.js';
 
@@ -68,7 +68,7 @@ export async function open_entry_url(id) {
 
 export async function edit_entry(id) {
   const entry = await fetch_entry(id);
-  if (entry) open_entry_editor_for_edit(entry);
+  if (entry) open_editor('entries', entry);
 }
 
 // Only these fields are copied; favourite mark, tags, custom fields, history, attachments and

@@ -3,8 +3,8 @@
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
-import { epoch_ticket, epoch_unchanged } from './answer_guard.js';
-import { entry_detail_cache } from './detail_caches.js';
+import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
+import { entry_detail_cache } from '../detail/detail_caches.js';
 
 export const PREFETCH_DELAY_MS = 120;
 

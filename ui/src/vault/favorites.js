@@ -3,7 +3,7 @@
 // each sends its own update and undoes only its own change.
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { ITEM_KINDS, KIND_ORDER } from './item_kinds.js';
 import { render_current_list } from './lists.js';
 import { open_favorite, redraw_entry_detail_favorite } from './selection.js';

@@ -4,7 +4,7 @@
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { get_selected_icon, icon_picker_markup, init_icon_picker } from '../shared/icon_picker.js';

@@ -4,7 +4,7 @@
 // pointer cancelled, or the window losing the focus. A lock ends it without sending anything.
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { reload_folders } from './reloads.js';
 

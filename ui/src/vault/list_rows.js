@@ -3,15 +3,13 @@
 import { el } from '../frame/dom.js';
 import { icon_element } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { mask_cardholder } from '../items/card_detail.js';
-import { days_until_expiry, expiry_notice_text } from './card_expiry.js';
+import { mask_cardholder } from '../detail/card_masks.js';
+import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
 import { start_entry_drag } from './entry_drag.js';
 import { cancel_entry_prefetch, prefetch_entry } from './entry_prefetch.js';
 import { toggle_entry_list_favorite, toggle_favorite } from './favorites.js';
 import { ITEM_KINDS, item_display_name } from './item_kinds.js';
-import {
-  open_favorite_row, select_backup_code_entry, select_card, select_entry, select_note, select_totp_entry,
-} from './selection.js';
+import { open_favorite_row, select_entry, select_item } from './selection.js';
 
 const NOTE_PREVIEW_CHARS = 60;
 
@@ -138,20 +136,19 @@ export function card_expiry_badge(card, today) {
 const OTHER_ROWS = {
   textFiles: {
     attribute: 'data-textfile-id', star: 'data-textfile-star', row_class: '', icon_class: 'icon', selected: 'selected_note_id',
-    icon: () => 'fileText', subtitle: (r) => [note_preview(r.content)], select: select_note,
+    icon: () => 'fileText', subtitle: (r) => [note_preview(r.content)],
   },
   totp: {
     attribute: 'data-totp-id', star: 'data-totp-star', row_class: 'entry-item-totp', icon_class: 'icon icon-totp',
     selected: 'selected_totp_id', icon: () => 'totp', subtitle: (r) => [has_text(r.issuer) ? String(r.issuer) : '2FA'],
-    select: select_totp_entry,
   },
   backupCodes: {
     attribute: 'data-backupcode-id', star: 'data-backupcode-star', row_class: 'entry-item-backup', icon_class: 'icon icon-backup',
-    selected: 'selected_backup_code_id', icon: () => 'backup', subtitle: backup_subtitle, select: select_backup_code_entry,
+    selected: 'selected_backup_code_id', icon: () => 'backup', subtitle: backup_subtitle,
   },
   cards: {
     attribute: 'data-card-id', star: 'data-card-star', row_class: 'entry-item-card', icon_class: 'icon icon-card',
-    selected: 'selected_card_id', icon: (r) => allowed_icon(r.icon, 'credit'), subtitle: (r) => [card_subtitle(r)], select: select_card,
+    selected: 'selected_card_id', icon: (r) => allowed_icon(r.icon, 'credit'), subtitle: (r) => [card_subtitle(r)],
   },
 };
 
@@ -171,7 +168,7 @@ export function item_row_builder(kind, today = new Date()) {
     icon_box(rows_of_kind.icon_class, rows_of_kind.icon(record)),
     info,
     star_button(record.favorite === true, { [rows_of_kind.star]: id }, () => toggle_favorite(kind, id)));
-    on_row_click(row, () => rows_of_kind.select(id));
+    on_row_click(row, () => select_item(kind, id));
     return row;
   };
 }

@@ -3,7 +3,7 @@
 // sorted for login entries and cards, as rows or as the kind's empty state.
 import { by_id, el } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { card_expiry, days_until_expiry, EXPIRY_WARNING_DAYS } from './card_expiry.js';
+import { card_expiry, days_until_expiry, EXPIRY_WARNING_DAYS } from '../detail/card_expiry.js';
 import { ITEM_KINDS, KIND_ORDER, item_display_name } from './item_kinds.js';
 import { draw_empty_state } from './list_empty_state.js';
 import { filter_by_search, matches_search } from './list_filter.js';

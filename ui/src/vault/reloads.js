@@ -4,10 +4,11 @@
 // lock is dropped; unlocking reloads everything anyway.
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
+import { show_toast } from '../shared/toast.js';
 import { forget_on_erase } from '../shared/forget.js';
-import { epoch_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted, detail_ticket } from './answer_guard.js';
-import { show_detail_empty } from './detail_panel.js';
+import { on_items_changed } from '../shared/item_events.js';
+import { epoch_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted, detail_ticket } from '../detail/answer_guard.js';
+import { show_detail_empty } from '../detail/detail_panel.js';
 import { update_favorites_item } from './favorites.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { prepare_search } from './list_filter.js';
@@ -77,6 +78,9 @@ export const reload_text_files = () => reload('textFiles');
 export const reload_totp_entries = () => reload('totp');
 export const reload_backup_code_entries = () => reload('backupCodes');
 export const reload_cards = () => reload('cards');
+
+// A view that changed items of a kind has them fetched again.
+on_items_changed((kind) => (kind === 'entries' ? reload_entries() : reload(kind)));
 
 export function reload_all_items() {
   return Promise.all([reload_entries(), reload_text_files(), reload_totp_entries(), reload_backup_code_entries(), reload_cards()]);

@@ -4,15 +4,11 @@
 // failed fetch leaves the placeholder.
 import { by_id, hide, show } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { render_card_detail } from '../items/card_detail.js';
-import { render_backup_codes_detail } from '../items/backup_codes_detail.js';
-import { render_note_detail } from '../items/note_detail.js';
-import { render_totp_detail } from '../items/totp_detail.js';
-import { detail_ticket, selected_id, still_wanted } from './answer_guard.js';
-import { show_detail_empty } from './detail_panel.js';
+import { detail_ticket, selected_id, still_wanted } from '../detail/answer_guard.js';
+import { show_detail_empty } from '../detail/detail_panel.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS } from './lists.js';
-import { draw_entry_detail, open_favorite } from './selection.js';
+import { draw_detail, open_favorite } from './selection.js';
 import { update_search_placeholder } from './search.js';
 import { show_sort_key } from './sort_control.js';
 
@@ -53,20 +49,15 @@ function mark_active_sidebar_item(section) {
   }
 }
 
-// Records fetched afresh for the detail; drawn only if still wanted when they arrive.
-const FETCHED_VIEWS = {
-  entries: (entry) => draw_entry_detail(entry),
-  backupCodes: render_backup_codes_detail,
-  cards: render_card_detail,
-};
-// The list holds the whole record.
-const LISTED_VIEWS = { totp: render_totp_detail, textFiles: render_note_detail };
+// The kinds whose list holds the whole record; the others are fetched afresh for the detail
+// and drawn only if still wanted when they arrive.
+const LISTED_KINDS = new Set(['totp', 'textFiles']);
 
 async function reopen_fetched(kind, id) {
   const ticket = detail_ticket(kind, id);
   try {
     const record = await ITEM_KINDS[kind].get(id);
-    if (record && still_wanted(ticket)) FETCHED_VIEWS[kind](record);
+    if (record && still_wanted(ticket)) draw_detail(kind, record);
   } catch {
     // not reported: the placeholder stays
   }
@@ -82,7 +73,7 @@ function reopen_selection(section) {
   const id = selected_id(section);
   const record = id === null ? undefined : state[ITEM_KINDS[section].list].find((r) => r?.id === id);
   if (!record) return;
-  if (LISTED_VIEWS[section]) LISTED_VIEWS[section](record);
+  if (LISTED_KINDS.has(section)) draw_detail(section, record);
   else reopen_fetched(section, id);
 }
 

@@ -7,9 +7,7 @@ import { state } from '../frame/state.js';
 import { read_key, remove_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
 import { forget_on_erase } from '../shared/forget.js';
 import { open_popover } from '../shared/popover.js';
-import {
-  render_backup_code_list, render_card_list, render_entry_list, render_favorites, render_note_list, render_totp_list,
-} from './lists.js';
+import { render_current_list } from './lists.js';
 
 export const RECENT_SEARCHES_LIMIT = 5;
 
@@ -25,15 +23,6 @@ const PLACEHOLDER_KEYS = {
   favorites: 'vault.searchFavorites',
 };
 
-const SECTION_RENDERERS = {
-  entries: render_entry_list,
-  textFiles: render_note_list,
-  totp: render_totp_list,
-  backupCodes: render_backup_code_list,
-  cards: render_card_list,
-  favorites: render_favorites,
-};
-
 export function update_search_placeholder() {
   const field = by_id('search-input');
   const key = PLACEHOLDER_KEYS[state.section];
@@ -41,7 +30,7 @@ export function update_search_placeholder() {
 }
 
 export function redraw_searched_list() {
-  SECTION_RENDERERS[state.section]?.();
+  render_current_list();
 }
 
 // ---- the stored list ----

@@ -3,8 +3,8 @@
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
-import { show_toast } from '../frame/toast.js';
-import { open_entry_editor } from '../items/entry_editor.js';
+import { show_toast } from '../shared/toast.js';
+import { open_editor } from '../detail/item_views.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { open_popover } from '../shared/popover.js';
 import { open_edit_section_dialog } from './folder_dialogs.js';
@@ -13,7 +13,7 @@ import { wire_menu_rows } from './menu_rows.js';
 import { reload_folders } from './reloads.js';
 import { render_section } from './render_section.js';
 import { render_folders, set_active_sidebar_item } from './sidebar.js';
-import { confirm_move_to_trash } from './trash_confirm.js';
+import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 
 let menu_popover = null;
 
@@ -40,7 +40,7 @@ export function add_entry_here(id) {
   set_active_sidebar_item(by_id('sidebar-folders')?.querySelector(`.sidebar-folder-item[data-folder-id="${CSS.escape(id)}"]`));
   render_section();
   render_entry_list();
-  open_entry_editor();
+  open_editor('entries');
 }
 
 export function rename_section(id) {

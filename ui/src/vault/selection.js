@@ -3,7 +3,7 @@
 // record, and the full record follows.
 //
 // Partial login records. The login list carries no password, so a login drawn from its list
-// record before get_entry has answered is handed to render_entry_detail as a copy with
+// record before get_entry has answered is handed to the login detail as a copy with
 //   partial: true      (the full record has not arrived; full records never carry the flag)
 //   password: ' '      (PARTIAL_PASSWORD, a one-blank placeholder so the row draws masked)
 // Copy password, Reveal, Edit and the strength badge must wait for, or fetch, the full record
@@ -11,14 +11,10 @@
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
 import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
-import { render_backup_codes_detail } from '../items/backup_codes_detail.js';
-import { render_card_detail } from '../items/card_detail.js';
-import { render_entry_detail } from '../items/login_detail.js';
-import { render_note_detail } from '../items/note_detail.js';
-import { render_totp_detail } from '../items/totp_detail.js';
-import { detail_ticket, epoch_unchanged, set_selected_id, still_wanted } from './answer_guard.js';
-import { attachment_list_cache, entry_detail_cache } from './detail_caches.js';
-import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from './detail_panel.js';
+import { detail_ticket, epoch_unchanged, set_selected_id, still_wanted } from '../detail/answer_guard.js';
+import { attachment_list_cache, entry_detail_cache } from '../detail/detail_caches.js';
+import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from '../detail/detail_panel.js';
+import { render_detail } from '../detail/item_views.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS, mark_selected_row, render_entry_list, render_favorites } from './lists.js';
 
@@ -31,7 +27,7 @@ forget_on_lock(() => { state.entry_detail_record = null; });
 // Every login detail drawn from here goes through this, so the star knows what shows.
 export function draw_entry_detail(entry, attachments) {
   state.entry_detail_record = entry;
-  render_entry_detail(entry, attachments);
+  render_detail('entries', entry, attachments);
 }
 
 export function partial_entry(list_record) {
@@ -119,7 +115,7 @@ export function redraw_entry_detail_favorite(id, favorite) {
 }
 
 // Notes, backup codes and cards: "Loading…", then the fetched record while still wanted.
-async function select_fetched(kind, id, draw, failure) {
+async function select_fetched(kind, id, failure) {
   set_selected_id(kind, id);
   const ticket = detail_ticket(kind, id);
   show_detail_loading();
@@ -127,34 +123,38 @@ async function select_fetched(kind, id, draw, failure) {
   try {
     const record = await ITEM_KINDS[kind].get(id);
     if (!still_wanted(ticket)) return;
-    if (record) draw(record);
+    if (record) render_detail(kind, record);
     else show_detail_empty();
   } catch (e) {
-    if (still_wanted(ticket)) show_detail_error(core.failure_text_whole(e) || failure, () => select_fetched(kind, id, draw, failure));
+    if (still_wanted(ticket)) show_detail_error(core.failure_text_whole(e) || failure, () => select_fetched(kind, id, failure));
   }
 }
 
-export const select_note = (id) => select_fetched('textFiles', id, render_note_detail, 'Could not load note.');
-export const select_backup_code_entry = (id) =>
-  select_fetched('backupCodes', id, render_backup_codes_detail, 'Could not load backup codes.');
-export const select_card = (id) => select_fetched('cards', id, render_card_detail, 'Could not load card.');
+const LOAD_FAILED = {
+  textFiles: 'Could not load note.', backupCodes: 'Could not load backup codes.', cards: 'Could not load card.',
+};
 
 // 2FA entries draw from their list record; the detail fetches its codes itself.
-export function select_totp_entry(id) {
+function select_totp_entry(id) {
   set_selected_id('totp', id);
   const record = state.totp_entries.find((r) => r.id === id);
-  if (record) render_totp_detail(record);
+  if (record) render_detail('totp', record);
   else show_detail_empty();
   if (state.section === 'totp') LIST_RENDERERS.totp();
 }
 
-const DETAIL_VIEWS = {
-  entries: (entry) => draw_entry_detail(entry),
-  textFiles: render_note_detail,
-  totp: render_totp_detail,
-  backupCodes: render_backup_codes_detail,
-  cards: render_card_detail,
-};
+// A click on a row of a kind's list.
+export function select_item(kind, id) {
+  if (kind === 'entries') return select_entry(id);
+  if (kind === 'totp') return select_totp_entry(id);
+  return select_fetched(kind, id, LOAD_FAILED[kind]);
+}
+
+// A login's detail goes through draw_entry_detail, so the star knows what shows.
+export function draw_detail(kind, record) {
+  if (kind === 'entries') draw_entry_detail(record);
+  else render_detail(kind, record);
+}
 
 // The favourites list's detail: always fetched afresh (2FA entries from their list), never
 // from the caches, and a login opened here is not marked used.
@@ -166,7 +166,7 @@ export async function open_favorite(kind, id) {
       ? state.totp_entries.find((r) => r.id === id)
       : await ITEM_KINDS[kind].get(id);
     if (!still_wanted(ticket)) return;
-    if (record) DETAIL_VIEWS[kind](record);
+    if (record) draw_detail(kind, record);
     else show_detail_empty();
   } catch (e) {
     if (still_wanted(ticket)) show_detail_error(core.failure_text_whole(e) || 'Could not load item.', () => open_favorite(kind, id));

@@ -6,7 +6,7 @@ import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { read_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
-import { stop_totp_poll } from '../items/totp_poll.js';
+import { stop_totp_poll } from '../detail/totp_poll.js';
 import { open_add_section_dialog } from './folder_dialogs.js';
 import { wire_folder_drag } from './folder_drag.js';
 import { render_entry_list } from './lists.js';

@@ -1,8 +1,8 @@
 // The form on the lock overlay: unlocking again goes straight back to the vault as it was.
+import { enter_vault_screen } from '../frame/screens.js';
 import { by_id, clear_message, hide, show_message } from '../frame/dom.js';
 import { hide_lock_overlay } from './lock_overlay.js';
 import { attempt_unlock } from './unlock_attempt.js';
-import { show_vault_screen } from '../vault/vault_screen.js';
 
 const show_error = (text) => show_message(by_id('relock-error'), text);
 
@@ -15,7 +15,7 @@ export function submit_relock(event) {
     on_open: () => {
       hide(by_id('relock-error'));
       hide_lock_overlay();
-      show_vault_screen();
+      enter_vault_screen();
     },
   });
 }

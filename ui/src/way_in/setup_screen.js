@@ -1,11 +1,11 @@
 // The setup screen: a new vault under a new master password.
+import { enter_vault_screen } from '../frame/screens.js';
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { forget_typed_passwords } from './password_fields.js';
 import { run_busy } from '../shared/busy_button.js';
 import { password_strength, update_strength_meter } from '../shared/password_strength.js';
 import { load_vault_settings } from '../frame/vault_settings.js';
-import { show_vault_screen } from '../vault/vault_screen.js';
 import { state } from '../frame/state.js';
 
 const show_error = (text) => show_message(by_id('setup-error'), text);
@@ -35,7 +35,7 @@ export async function submit_setup_form(event) {
       if (answer?.ok === true) {
         forget_typed_passwords();
         await load_vault_settings();
-        show_vault_screen();
+        enter_vault_screen();
       } else {
         show_error('Failed to create vault');
       }

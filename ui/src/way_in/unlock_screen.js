@@ -3,11 +3,10 @@ import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { confirm_reset_vault } from './reset_confirm.js';
 import { forget_old_vault } from '../shared/vault_state_reset.js';
-import { show_setup_screen } from '../frame/screens.js';
-import { show_toast } from '../frame/toast.js';
+import { show_setup_screen, enter_vault_screen } from '../frame/screens.js';
+import { show_toast } from '../shared/toast.js';
 import { attempt_unlock } from './unlock_attempt.js';
 import { load_vault_settings } from '../frame/vault_settings.js';
-import { show_vault_screen } from '../vault/vault_screen.js';
 import { state } from '../frame/state.js';
 
 const clear_error = () => clear_message(by_id('unlock-error'));
@@ -24,7 +23,7 @@ export function submit_unlock(password) {
     on_open: async () => {
       by_id('master-password').value = '';
       await load_vault_settings();
-      show_vault_screen();
+      enter_vault_screen();
     },
   });
 }

@@ -1,0 +1,70 @@
+// Whole-file reads and crash-safe whole-file replacement. A replaced file is only ever swapped in by one rename,
+// so after a crash it holds either its old or its new contents in full.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "store/unique_fd.hpp"
+#include "model/app_error.hpp"
+
+namespace quorix::crypto {
+
+// A regular file open for reading, no larger than a limit the caller sets. The open never blocks and never
+// follows a link as the path's last component: a FIFO, a device, a directory or a link at the path is refused
+// (see open_regular_file). Every piece read through one reader comes from the same file, even if the path is
+// replaced meanwhile; pieces may be read from several threads at once.
+class FileReader {
+ public:
+  // A failure is `Serialization` with the system's text, "not a regular file", or "file too large" when the
+  // file is longer than `max_size` bytes.
+  static Result<FileReader> open(const std::filesystem::path& path, std::uint64_t max_size);
+
+  FileReader(FileReader&&) noexcept = default;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+  FileReader& operator=(FileReader&&) = delete;
+
+  // Up to `count` bytes from `offset`: fewer only where the file ends.
+  Result<std::vector<std::uint8_t>> read_at(std::uint64_t offset, std::size_t count) const;
+  // Everything from `offset` to the end of the file; "file too large" when the file has grown past the limit.
+  Result<std::vector<std::uint8_t>> read_from(std::uint64_t offset) const;
+
+ private:
+  FileReader(UniqueFd fd, std::uint64_t max_size) : fd_(std::move(fd)), max_size_(max_size) {}
+  Result<std::size_t> read_into(std::uint64_t offset, std::span<std::uint8_t> out) const;
+  UniqueFd fd_;
+  std::uint64_t max_size_;
+};
+
+// The whole file, by the rules of FileReader.
+Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path, std::uint64_t max_size);
+
+// Writes `parts`, one after the other, to a new temporary file beside `path` (see replacement_temp_path; created
+// exclusively, never through a link, mode 0600), flushes it to disk, renames it over `path` and flushes the
+// folder so the rename itself is durable. Any failure is `Serialization` with the system's text; `path` is
+// untouched unless the rename happened, and a failed attempt removes its temporary file again.
+Result<void> replace_file_atomically(const std::filesystem::path& path,
+                                     std::initializer_list<std::span<const std::uint8_t>> parts);
+
+// The temporary file of one replacement of `target`: in the same folder, named "." + the target's name (its
+// first 200 bytes) + "." + 16 random hexadecimal digits + ".tmp". No two writers pick the same name, and no
+// writer reuses a name another has left behind.
+std::filesystem::path replacement_temp_path(const std::filesystem::path& target);
+
+// For a name made by replacement_temp_path, the target's name (cut as it was); otherwise nothing.
+std::optional<std::string_view> replacement_temp_target(std::string_view name);
+
+// Unlinks every entry of `dir` whose name `is_leftover` accepts: a link is removed itself (never followed), a
+// folder stays, and nothing is opened, so a FIFO or device cannot block. Failures are ignored.
+void remove_leftover_files(const std::filesystem::path& dir,
+                           const std::function<bool(std::string_view name)>& is_leftover) noexcept;
+
+}  // namespace quorix::crypto

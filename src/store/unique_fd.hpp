@@ -1,0 +1,38 @@
+// An owned file descriptor: closed on every way out, so an early return cannot leak it.
+#pragma once
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "store/storage_location.hpp"
+#include "model/app_error.hpp"
+
+namespace quorix::crypto {
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) noexcept : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd& operator=(UniqueFd&&) = delete;
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int get() const noexcept { return fd_; }
+  bool valid() const noexcept { return fd_ >= 0; }
+
+  // Closes now, so that the error a final close may carry (a delayed write failure) is reported, not lost.
+  Result<void> close() {
+    if (::close(std::exchange(fd_, -1)) != 0) return fail(os_error(errno));
+    return {};
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace quorix::crypto

@@ -1,0 +1,93 @@
+#include "store/vault_store.hpp"
+
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/atomic_file.hpp"
+#include "store/storage_location.hpp"
+
+namespace quorix::crypto {
+
+void remove_interrupted_saves(const std::filesystem::path& vault_path) noexcept {
+  const std::string vault_name = vault_path.filename().string();
+  std::filesystem::path legacy = vault_path.filename();
+  legacy.replace_extension("tmp");
+  const std::string legacy_name = legacy.string();
+  remove_leftover_files(vault_path.parent_path(), [&](std::string_view name) {
+    return name == legacy_name || replacement_temp_target(name) == std::optional<std::string_view>(vault_name);
+  });
+}
+
+namespace {
+
+// A save's two slow halves run side by side: the key derivation on this thread, and building the plaintext
+// (encoding and framing the vault) on a helper thread; if no thread can be started, the plaintext is built here
+// afterwards. The vault is only read meanwhile, under the caller's session lock.
+Result<void> seal_and_replace(const std::filesystem::path& path, std::span<const std::uint8_t> password,
+                              const KdfParams& costs, std::function<Result<SecretBytes>()> make_plaintext) {
+  auto pending_plaintext = std::async(std::launch::async | std::launch::deferred, std::move(make_plaintext));
+  auto sealing = derive_vault_sealing(password, costs);
+  auto plaintext = pending_plaintext.get();
+  if (!plaintext) return fail(std::move(plaintext.error()));
+  if (!sealing) return fail(std::move(sealing.error()));
+  auto sealed = seal_vault_plaintext(*sealing, plaintext->span());
+  if (!sealed) return fail(std::move(sealed.error()));
+  return replace_file_atomically(path, {sealed->header, sealed->payload});
+}
+
+}  // namespace
+
+Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
+                             std::span<const std::uint8_t> password, const KdfParams& costs) {
+  return seal_and_replace(path, password, costs, [json] { return frame_vault_json(json); });
+}
+
+Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
+  auto file = FileReader::open(path, kVaultFileMaxSize);
+  if (!file) return fail(std::move(file.error()));
+  auto head = file->read_at(0, kVaultHeaderSize);
+  if (!head) return fail(std::move(head.error()));
+  auto header = read_vault_header(*head);
+  if (!header) return fail(std::move(header.error()));
+
+  // The rest of the file is read on a helper thread while the key is derived here.
+  auto pending_payload = std::async(std::launch::async | std::launch::deferred,
+                                    [&file] { return file->read_from(kVaultHeaderSize); });
+  auto enc_key = derive_vault_key(*header, password);
+  auto payload = pending_payload.get();
+  if (!payload) return fail(std::move(payload.error()));
+  if (!enc_key) return fail(std::move(enc_key.error()));
+  return open_vault_payload(*header, *enc_key, *payload);
+}
+
+Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
+                        std::uint8_t kdf_level) {
+  auto costs = kdf_preset(kdf_level);
+  if (!costs) return fail(std::move(costs.error()));
+  return seal_and_replace(path, password, *costs, [&vault]() -> Result<SecretBytes> {
+    std::string json = encode_vault_compact(vault);
+    auto plaintext = frame_vault_json(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
+    wipe(json);  // the vault's secrets in the clear
+    return plaintext;
+  });
+}
+
+Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
+  auto opened = load_vault_json(path, password);
+  if (!opened) return fail(std::move(opened.error()));
+  const auto json = opened->json();
+  auto vault = decode_vault(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
+  if (!vault) return fail(map_json_error(std::move(vault.error())));
+  return LoadedVault{std::move(*vault), opened->kdf_level};
+}
+
+Result<void> persist_vault(const Session& session) {
+  auto path = resolve_vault_path();
+  if (!path) return fail(std::move(path.error()));
+  return save_vault(*path, session.vault, session.master_password.span(), session.kdf_level);
+}
+
+}  // namespace quorix::crypto
