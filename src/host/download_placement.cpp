@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "crypto/unique_fd.hpp"
+#include "store/unique_fd.hpp"
 
 namespace quorix::host {
 namespace {

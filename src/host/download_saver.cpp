@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/app_identity.hpp"
-#include "crypto/storage_location.hpp"
+#include "store/storage_location.hpp"
 #include "host/download_placement.hpp"
 #include "host/host.hpp"
 #include "host/json_text.hpp"
