@@ -90,6 +90,22 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     assert.deepEqual(await problems(p), []);
   });
 
+  test('a name with a line break arrives, its break made a space', async (t) => {
+    const bytes = randomBytes(300);
+    const broken = join(folder, 'line\nbreak.txt');
+    writeFileSync(broken, bytes);
+    const p = await suite.launch(t);
+    await vaultWithLogin(p, [broken]);
+    rmSync(broken);
+    const row = '.detail-attachment-item[data-filename^="line"] .detail-attachment-download';
+    await waitFor(() => p.js(`return document.querySelector(${JSON.stringify(row)}) !== null`), 15000, 'the new row');
+    await p.js(`document.querySelector(${JSON.stringify(row)}).click(); return true`);
+    const saved = join(downloads, 'line break.txt');
+    await waitFor(async () => (await toast(p)) === `Saved to ${saved}`, 15000, 'the download');
+    assert.deepEqual(readFileSync(saved), bytes);
+    assert.equal(statSync(saved).mode & 0o777, 0o600);
+  });
+
   test('a name that would hide the file is cleaned', async (t) => {
     const bytes = randomBytes(300);
     const odd = join(folder, '.secrets 2024.txt');
