@@ -90,36 +90,22 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     assert.deepEqual(await problems(p), []);
   });
 
-  test('a name with a line break arrives, its break made a space', async (t) => {
-    const bytes = randomBytes(300);
-    const broken = join(folder, 'line\nbreak.txt');
-    writeFileSync(broken, bytes);
+  test('names that cannot name a file here are cleaned: a line break becomes a space, a leading dot goes', async (t) => {
+    const cases = [['line\nbreak.txt', 'line break.txt'], ['.secrets 2024.txt', 'secrets 2024.txt']];
+    const contents = cases.map(() => randomBytes(300));
+    cases.forEach(([name], i) => writeFileSync(join(folder, name), contents[i]));
     const p = await suite.launch(t);
-    await vaultWithLogin(p, [broken]);
-    rmSync(broken);
-    const row = '.detail-attachment-item[data-filename^="line"] .detail-attachment-download';
-    await waitFor(() => p.js(`return document.querySelector(${JSON.stringify(row)}) !== null`), 15000, 'the new row');
-    await p.js(`document.querySelector(${JSON.stringify(row)}).click(); return true`);
-    const saved = join(downloads, 'line break.txt');
-    await waitFor(async () => (await toast(p)) === `Saved to ${saved}`, 15000, 'the download');
-    assert.deepEqual(readFileSync(saved), bytes);
-    assert.equal(statSync(saved).mode & 0o777, 0o600);
-  });
-
-  test('a name that would hide the file is cleaned', async (t) => {
-    const bytes = randomBytes(300);
-    const odd = join(folder, '.secrets 2024.txt');
-    writeFileSync(odd, bytes);
-    const p = await suite.launch(t);
-    await vaultWithLogin(p, [odd]);
-    rmSync(odd);
-    const row = '.detail-attachment-item[data-filename^=".secrets"] .detail-attachment-download';
-    await waitFor(() => p.js(`return document.querySelector(${JSON.stringify(row)}) !== null`), 15000, 'the new row');
-    await p.js(`document.querySelector(${JSON.stringify(row)}).click(); return true`);
-    const saved = join(downloads, 'secrets 2024.txt');
-    await waitFor(async () => (await toast(p)) === `Saved to ${saved}`, 15000, 'the download');
-    assert.deepEqual(readFileSync(saved), bytes);
-    assert.equal(statSync(saved).mode & 0o777, 0o600);
+    await vaultWithLogin(p, cases.map(([name]) => join(folder, name)));
+    for (const [i, [name, cleaned]] of cases.entries()) {
+      rmSync(join(folder, name));
+      const row = `.detail-attachment-item[data-filename="${name.replace('\n', '\\a ')}"] .detail-attachment-download`;
+      await waitFor(() => p.js(`return document.querySelector(${JSON.stringify(row)}) !== null`), 15000, `the row of ${cleaned}`);
+      await p.js(`document.querySelector(${JSON.stringify(row)}).click(); return true`);
+      const saved = join(downloads, cleaned);
+      await waitFor(async () => (await toast(p)) === `Saved to ${saved}`, 15000, `the download of ${cleaned}`);
+      assert.deepEqual(readFileSync(saved), contents[i]);
+      assert.equal(statSync(saved).mode & 0o777, 0o600);
+    }
   });
 
   test('a download that cannot be saved says why and never that it was saved', async (t) => {
