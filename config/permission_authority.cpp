@@ -26,6 +26,8 @@ bool url_matches(const ScopeValue& value, std::string_view url) {
   return compiled && compiled->matches(url);
 }
 
+bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 bool is_word_char(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -77,10 +79,28 @@ std::string not_allowed_by_acl(std::string_view name) {
   return "Command " + std::string(name) + " not allowed by ACL";
 }
 
-std::expected<void, std::string> check_open_url(std::string_view url, std::optional<std::string_view> program,
+std::string with_lower_case_scheme(std::string_view url) {
+  std::string out(url);
+  // scheme = letter *( letter / digit / "+" / "-" / "." ), ended by ":"
+  if (out.empty() || !is_ascii_letter(static_cast<unsigned char>(out[0]))) return out;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    auto c = static_cast<unsigned char>(out[i]);
+    if (c == ':') {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (out[j] >= 'A' && out[j] <= 'Z') out[j] = static_cast<char>(out[j] - 'A' + 'a');
+      }
+      return out;
+    }
+    if (!(is_ascii_letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')) return out;
+  }
+  return out;
+}
+
+std::expected<void, std::string> check_open_url(std::string_view written, std::optional<std::string_view> program,
                                                 const std::vector<const OperationScope*>& scopes) {
+  const std::string url = with_lower_case_scheme(written);
   auto refusal = [&] {
-    std::string text = "Not allowed to open url " + std::string(url);
+    std::string text = "Not allowed to open url " + std::string(written);
     if (program) text += " with " + std::string(*program);
     return std::unexpected(text);
   };

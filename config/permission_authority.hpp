@@ -46,8 +46,13 @@ class PermissionAuthority {
 // "Command {name} not allowed by ACL"
 std::string not_allowed_by_acl(std::string_view name);
 
+// The URL as the URL opener reads it: a scheme in any letter case is the same scheme ("HTTPS:" is "https:"), so
+// it is lower-cased; the rest stays as written. Text without a scheme is answered unchanged.
+std::string with_lower_case_scheme(std::string_view url);
+
 // The URL opener's scope check: a URL matching a deny value is refused; otherwise it needs an allow value whose
-// pattern matches and that admits the requested program (a value naming none admits only no program).
+// pattern matches and that admits the requested program (a value naming none admits only no program). Patterns
+// are matched against the URL with its scheme lower-cased.
 // Refusal text: "Not allowed to open url {url}" plus " with {program}" when one was named.
 std::expected<void, std::string> check_open_url(std::string_view url, std::optional<std::string_view> program,
                                                 const std::vector<const OperationScope*>& scopes);

@@ -85,7 +85,9 @@ std::expected<PermissionGrant, std::string> build_page_grant(const CatalogueMap&
       grant.allowed[operation_key(module, op)].push_back(std::move(entry));
     }
   }
-  grant.scopes[kOpenUrlScope] = OperationScope{{{{{"url", "https://*"}}}, {{{"url", "http://*"}}}}, {}};
+  // Web links, and the mail and telephone links that notes may hold.
+  grant.scopes[kOpenUrlScope] = OperationScope{
+      {{{{"url", "https://*"}}}, {{{"url", "http://*"}}}, {{{"url", "mailto:*"}}}, {{{"url", "tel:*"}}}}, {}};
   return grant;
 }
 

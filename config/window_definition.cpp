@@ -10,6 +10,8 @@ WindowDefinition main_window_definition() {
   w.url = "index.html";
   w.width = 800;
   w.height = 600;
+  w.min_width = kMainWindowMinWidth;
+  w.min_height = kMainWindowMinHeight;
   w.title = std::string(kProductName);
   return w;
 }

@@ -85,7 +85,14 @@ struct WindowDefinition {
   ScrollBarStyle scroll_bar_style = ScrollBarStyle::Default;
 };
 
-// The window `main`: 800 by 600, titled with the product name, loading "index.html".
+// The smallest window in which the page's layout holds at every density: the widest sidebar (220), the list
+// column's least width (220), the detail panel's least width (240) and their borders, with a little to spare;
+// in height, the vault's sidebar sections and the unlock and setup screens without scrolling.
+inline constexpr double kMainWindowMinWidth = 690;
+inline constexpr double kMainWindowMinHeight = 480;
+
+// The window `main`: 800 by 600, at least kMainWindowMinWidth by kMainWindowMinHeight, titled with the product
+// name, loading "index.html".
 WindowDefinition main_window_definition();
 
 }  // namespace quorix::config

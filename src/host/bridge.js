@@ -9,7 +9,7 @@
 //   dialog.open(options) / dialog.save(options)                       -> path, list of paths, or null
 //   dialog.message(text, options) / ask(text, options) / confirm(text, options) -> true / false
 //   clipboard.writeText(text) / clipboard.clear()                     -> null
-//   opener.openUrl(url)                  -> null   (https:// and http:// only)
+//   opener.openUrl(url)                  -> null   (https://, http://, mailto: and tel:, the scheme in any case)
 //   shell.open(target)                   -> null   (mailto:, tel:, http(s)://)
 //   window.<query>() (isMaximized, isMinimized, isFocused, innerSize, title, ...), window.toggleMaximize()
 //   app.getName() / getVersion() / getIdentifier() / getHostVersion()

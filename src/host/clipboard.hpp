@@ -11,7 +11,8 @@ namespace quorix::host {
 void write_clipboard_text(std::string_view text);
 // Empties the clipboard, whoever put the text there.
 void clear_clipboard();
-// Empties the clipboard when a copy of the program's is still waiting for its clear; nothing otherwise.
-void clear_copy_awaiting_clear();
+// Empties the clipboard when a copy of the program's is still waiting for its clear (and answers whether there
+// was one); nothing otherwise.
+bool clear_copy_awaiting_clear();
 
 }  // namespace quorix::host

@@ -36,8 +36,10 @@ void clear_clipboard() {
   copy_awaits_clear = false;
 }
 
-void clear_copy_awaiting_clear() {
-  if (copy_awaits_clear) clear_clipboard();
+bool clear_copy_awaiting_clear() {
+  if (!copy_awaits_clear) return false;
+  clear_clipboard();
+  return true;
 }
 
 void add_clipboard_module(ModuleTable& table) {

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <string>
-#include <system_error>
 
+#include "config/app_identity.hpp"
+#include "store/storage_location.hpp"
+#include "host/download_placement.hpp"
 #include "host/host.hpp"
 #include "host/json_text.hpp"
 
@@ -13,10 +15,12 @@ namespace quorix::host {
 namespace {
 
 // Marks a download whose failure the page has been told, so that the `finished` signal that follows every
-// failure does not report it as saved; and the host's own reason when it refused a download itself.
+// failure does not report it as saved; the host's own reason when it refused a download itself; and, for a
+// download under way, the name the page suggested and the folder it goes to once whole.
 constexpr const char* kFailedKey = "quorix-download-failed";
 constexpr const char* kReasonKey = "quorix-download-reason";
-constexpr int kMaxNameTries = 10000;
+constexpr const char* kSuggestedKey = "quorix-download-suggested";
+constexpr const char* kFolderKey = "quorix-download-folder";
 
 std::string page_url(WebKitDownload* download) {
   WebKitURIRequest* request = webkit_download_get_request(download);
@@ -24,22 +28,35 @@ std::string page_url(WebKitDownload* download) {
   return uri ? uri : "";
 }
 
-bool taken(const std::filesystem::path& path) {
-  std::error_code ec;
-  auto status = std::filesystem::symlink_status(path, ec);
-  // A path that cannot even be looked at counts as taken.
-  return !(ec == std::errc::no_such_file_or_directory || status.type() == std::filesystem::file_type::not_found);
+const char* text_of(WebKitDownload* download, const char* key) {
+  return static_cast<const char*>(g_object_get_data(G_OBJECT(download), key));
 }
 
-std::string safe_name(std::string_view suggested) {
-  std::string name(suggested);
-  if (auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
-  if (name.empty() || name == "." || name == "..") return "download";
-  return name;
+void keep_text(WebKitDownload* download, const char* key, const std::string& text) {
+  g_object_set_data_full(G_OBJECT(download), key, g_strdup(text.c_str()), g_free);
+}
+
+// The user's runtime folder is private to the user and emptied at logout; the staging folder in it is 0700.
+std::filesystem::path staging_folder() {
+  return std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "downloads";
+}
+
+// Where the webview wrote the download; empty before a destination was set.
+std::string staged_path(WebKitDownload* download) {
+  const char* destination = webkit_download_get_destination(download);
+  gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
+  std::string out = path ? path : "";
+  g_free(path);
+  return out;
+}
+
+void remove_staged(WebKitDownload* download) {
+  if (std::string path = staged_path(download); !path.empty()) g_unlink(path.c_str());
 }
 
 void report_failure(Host& host, WebKitDownload* download, std::string_view reason) {
   g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
+  remove_staged(download);
   host.emit(kDownloadFailed, "{\"url\":" + json_quote(page_url(download)) + ",\"error\":" + json_quote(reason) + "}");
 }
 
@@ -52,23 +69,11 @@ std::filesystem::path download_folder() {
   return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
-std::optional<std::filesystem::path> free_download_path(const std::filesystem::path& folder, std::string_view suggested) {
-  std::filesystem::path name(safe_name(suggested));
-  std::string stem = name.stem().string();
-  std::string extension = name.extension().string();
-  for (int i = 0; i < kMaxNameTries; ++i) {
-    auto candidate = folder / (i == 0 ? name.string() : stem + " (" + std::to_string(i) + ")" + extension);
-    if (!taken(candidate)) return candidate;
-  }
-  return std::nullopt;
-}
-
 void DownloadSaver::attach(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_started), this);
 }
 
 void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
-  // A file that appeared under the chosen name meanwhile makes the download fail rather than be replaced.
   webkit_download_set_allow_overwrite(download, FALSE);
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), self);
@@ -77,38 +82,46 @@ void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpoi
 
 gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
   auto folder = download_folder();
+  auto staging = staging_folder();
   std::string reason;
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
     reason = "Cannot create " + folder.string() + ": " + g_strerror(errno);
-  } else if (auto path = free_download_path(folder, suggested_filename ? suggested_filename : "")) {
-    gchar* uri = g_filename_to_uri(path->c_str(), nullptr, nullptr);
-    if (uri) {
+  } else if (auto made = crypto::create_private_dir(staging); !made) {
+    reason = "Cannot create " + staging.string() + ": " + made.error().to_string();
+  } else {
+    gchar* id = g_uuid_string_random();
+    auto staged = staging / (std::string(id) + ".part");
+    g_free(id);
+    if (gchar* uri = g_filename_to_uri(staged.c_str(), nullptr, nullptr)) {
+      keep_text(download, kSuggestedKey, suggested_filename ? suggested_filename : "");
+      keep_text(download, kFolderKey, folder.string());
       webkit_download_set_destination(download, uri);
       g_free(uri);
       return TRUE;
     }
-    reason = "Cannot save to " + path->string();
-  } else {
-    reason = "No free file name in " + folder.string();
+    reason = "Cannot save to " + staged.string();
   }
-  g_object_set_data_full(G_OBJECT(download), kReasonKey, g_strdup(reason.c_str()), g_free);
+  keep_text(download, kReasonKey, reason);
   webkit_download_cancel(download);
   return TRUE;
 }
 
 void DownloadSaver::on_failed(WebKitDownload* download, GError* error, gpointer self) {
-  auto* reason = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kReasonKey));
+  const char* reason = text_of(download, kReasonKey);
   report_failure(static_cast<DownloadSaver*>(self)->host_, download, reason ? reason : (error ? error->message : ""));
 }
 
 void DownloadSaver::on_finished(WebKitDownload* download, gpointer self) {
+  Host& host = static_cast<DownloadSaver*>(self)->host_;
   if (g_object_get_data(G_OBJECT(download), kFailedKey)) return;
-  const char* destination = webkit_download_get_destination(download);
-  gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
-  std::string saved = path ? path : (destination ? destination : "");
-  g_free(path);
-  static_cast<DownloadSaver*>(self)->host_.emit(
-      kDownloadFinished, "{\"url\":" + json_quote(page_url(download)) + ",\"path\":" + json_quote(saved) + "}");
+  const char* folder = text_of(download, kFolderKey);
+  const char* suggested = text_of(download, kSuggestedKey);
+  if (!folder || !suggested) return report_failure(host, download, "The download has no destination");
+  auto placed = place_download(staged_path(download), folder, suggested);
+  if (!placed) return report_failure(host, download, placed.error());
+  remove_staged(download);
+  host.emit(kDownloadFinished,
+            "{\"url\":" + json_quote(page_url(download)) + ",\"path\":" + json_quote(placed->string()) + "}");
 }
 
 }  // namespace quorix::host

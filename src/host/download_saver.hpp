@@ -1,12 +1,13 @@
 // Saves the page's downloads (an attachment the page hands to the webview's download) into the user's download
-// folder, under a name that never replaces a file already there, and tells the page how each one ended: the
-// page says "saved" only once the file is really there.
+// folder, and tells the page how each one ended: the page says "saved" only once the file is really there. The
+// webview writes into a private staging folder; the finished file is then placed by download_placement, so a
+// decrypted attachment is never readable by others, never half-written under its name, and never replaces a
+// file already there.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
 namespace quorix::host {
@@ -21,10 +22,6 @@ inline constexpr std::string_view kDownloadFailed = "download://failed";
 // XDG_DOWNLOAD_DIR from the environment when it names an absolute folder, else the user's download folder as
 // the desktop's user-dirs file names it, else ~/Downloads.
 std::filesystem::path download_folder();
-
-// A path in `folder` for the suggested name that nothing (no file, folder or link) takes yet: "name.ext", then
-// "name (1).ext", "name (2).ext", ... Only the suggestion's last component is used, so it cannot leave the folder.
-std::optional<std::filesystem::path> free_download_path(const std::filesystem::path& folder, std::string_view suggested);
 
 class DownloadSaver {
  public:

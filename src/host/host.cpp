@@ -28,6 +28,11 @@ constexpr std::string_view kMinimizedChanged = "window://minimized-changed";
 // How long an ending program waits for commands still running: long enough for a save under way to finish,
 // short enough that closing the window always ends the program.
 constexpr std::chrono::milliseconds kExitGrace{3000};
+// How long a close request waits for the page. A page that answers clears a copied secret and ends the
+// program within milliseconds; one that is stuck (a script that never yields, a web process that hangs or has
+// gone) must not keep the window from closing.
+constexpr guint kCloseAnswerWaitMs = 2000;
+constexpr guint kClipboardHandOverMs = 250;
 
 // In-page content that never leaves the page: frames the page builds from its own data.
 bool is_in_page_url(std::string_view uri) {
@@ -92,6 +97,10 @@ int Host::run() {
 void Host::exit(int code) {
   exit_code_ = code;
   clear_copy_awaiting_clear();
+  if (close_timer_) {
+    g_source_remove(close_timer_);
+    close_timer_ = 0;
+  }
   g_application_quit(G_APPLICATION(app_));
 }
 
@@ -216,6 +225,7 @@ void Host::create_main_window() {
 
   g_signal_connect(main_view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(main_view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(main_view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   // Of the webview options only the built-in context menu has a meaning for this webview.
   if (builder_.page_protection &&
       builder_.page_protection->option(config::WebviewOption::DefaultContextMenus) == false) {
@@ -226,6 +236,12 @@ void Host::create_main_window() {
   gtk_window_set_title(main_window_, def->title.c_str());
   gtk_window_set_default_size(main_window_, static_cast<int>(def->width), static_cast<int>(def->height));
   gtk_window_set_resizable(main_window_, def->resizable);
+  if (def->min_width || def->min_height) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(def->min_width.value_or(0));
+    hints.min_height = static_cast<int>(def->min_height.value_or(0));
+    gtk_window_set_geometry_hints(main_window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
   gtk_window_set_decorated(main_window_, def->decorations);
   gtk_window_set_deletable(main_window_, def->closable);
   gtk_window_set_keep_above(main_window_, def->always_on_top);
@@ -250,7 +266,23 @@ void Host::create_main_window() {
     gtk_widget_show_all(GTK_WIDGET(main_window_));
     if (def->focus) gtk_window_present(main_window_);
   }
-  webkit_web_view_load_uri(main_view_, page_url(*def).c_str());
+  page_url_ = page_url(*def);
+  load_page();
+}
+
+void Host::load_page() { webkit_web_view_load_uri(main_view_, page_url_.c_str()); }
+
+void Host::restart_page_locked() {
+  // The page is loaded only once the lock has answered, so that it cannot find the vault still unlocked.
+  dispatcher_->dispatch("lock", "{}", [this](commands::Answer) {
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer self) -> gboolean {
+          static_cast<Host*>(self)->load_page();
+          return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+  });
 }
 
 gboolean Host::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -258,10 +290,29 @@ gboolean Host::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   // A page that listens for the close request decides itself (it ends the program through exit_app).
   if (host->bridge_->has_listener(kCloseRequested)) {
     host->emit(kCloseRequested, "null");
+    if (!host->close_timer_) host->close_timer_ = g_timeout_add(kCloseAnswerWaitMs, on_close_unanswered, host);
   } else {
     host->exit(0);
   }
   return TRUE;
+}
+
+gboolean Host::on_close_unanswered(gpointer self) {
+  auto* host = static_cast<Host*>(self);
+  host->close_timer_ = 0;
+  trace::log(trace::LogLevel::Warn, kHostLogTarget, "the page did not answer the close request: closing without it");
+  // What the page would have done first: a copied secret waiting to be cleared does not outlive the program.
+  // The program stays a moment longer, so that a clipboard manager asking for the new (empty) content gets an
+  // answer instead of keeping the secret it saw last.
+  if (clear_copy_awaiting_clear()) {
+    g_timeout_add(kClipboardHandOverMs, [](gpointer h) -> gboolean {
+      static_cast<Host*>(h)->exit(0);
+      return G_SOURCE_REMOVE;
+    }, host);
+  } else {
+    host->exit(0);
+  }
+  return G_SOURCE_REMOVE;
 }
 
 gboolean Host::on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self) {
@@ -310,6 +361,18 @@ void Host::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self)
   auto* host = static_cast<Host*>(self);
   if (event == WEBKIT_LOAD_COMMITTED) host->bridge_->clear_listeners();
   if (event == WEBKIT_LOAD_FINISHED && host->test_control_) host->test_control_->page_loaded();
+}
+
+void Host::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  auto* host = static_cast<Host*>(self);
+  trace::log(trace::LogLevel::Warn, kHostLogTarget,
+             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "the page's web process ran out of memory: locking and reloading"
+                                                                 : "the page's web process ended unexpectedly: locking and reloading");
+  // The page that held the vault open is gone, and with it the timer that would have cleared a copied secret:
+  // what a lock does, the host does for it.
+  clear_copy_awaiting_clear();
+  host->restart_page_locked();
 }
 
 }  // namespace quorix::host

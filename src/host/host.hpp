@@ -75,8 +75,13 @@ class Host {
   static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
                                   WebKitHitTestResult* hit, gpointer self);
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean on_close_unanswered(gpointer self);
 
   void create_main_window();
+  void load_page();
+  // Locks the vault, then loads the page afresh: it starts at the unlock screen.
+  void restart_page_locked();
   WebKitWebContext* create_web_context();
   WebKitUserContentManager* create_content_manager();
 
@@ -90,6 +95,8 @@ class Host {
   std::unique_ptr<DownloadSaver> downloads_;
   std::unique_ptr<TestControl> test_control_;
   std::vector<guint> signal_sources_;
+  std::string page_url_;
+  guint close_timer_ = 0;  // running while a close request waits for the page's answer
   int exit_code_ = 0;
   bool setup_failed_ = false;
   bool minimized_ = false;

@@ -24,7 +24,7 @@ void open_url(ModuleCall& call) {
   if (!url) return call.reply.error("url is required");
   auto with = call.args.string("with");
   if (auto allowed = config::check_open_url(*url, with, call.scopes); !allowed) return call.reply.error(allowed.error());
-  launch(call, *url);
+  launch(call, config::with_lower_case_scheme(*url));
 }
 
 void shell_open(ModuleCall& call) {

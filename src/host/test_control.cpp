@@ -117,6 +117,8 @@ void TestControl::handle_line(const std::string& line) {
     if (*op == "close-window") {
       if (GtkWindow* w = host_.window(kMainLabel)) gtk_window_close(w);
       write_line("{\"id\":" + std::to_string(id) + ",\"ok\":true,\"value\":null}");
+    } else if (*op == "command") {
+      run_command(id, request.string("cmd").value_or(""), request.object("args").to_json());
     } else {
       answer_error("unknown op");
     }
@@ -144,6 +146,26 @@ void TestControl::handle_line(const std::string& line) {
         delete req;
       },
       pending);
+}
+
+void TestControl::run_command(long long id, const std::string& cmd, std::string args_json) {
+  struct Answered {
+    TestControl* control;
+    long long id;
+    commands::Answer answer;
+  };
+  // The dispatcher may answer on a worker thread; the line is written from the main loop, as every other.
+  host_.dispatcher().dispatch(cmd, std::move(args_json), [this, id](commands::Answer answer) {
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* a = static_cast<Answered*>(data);
+          a->control->write_line("{\"id\":" + std::to_string(a->id) + ",\"ok\":" + (a->answer.ok ? "true" : "false") +
+                                 ",\"value\":" + a->answer.json + "}");
+          return G_SOURCE_REMOVE;
+        },
+        new Answered{this, id, std::move(answer)}, [](gpointer data) { delete static_cast<Answered*>(data); });
+  });
 }
 
 }  // namespace quorix::host

@@ -4,7 +4,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chooseFileInDialog, programBuilt, programSuite, waitFor } from './harness.mjs';
@@ -30,14 +30,14 @@ const rowNames = (p) => p.js(`return [...document.querySelectorAll('.detail-atta
 describe('attachments in the program', { skip: programBuilt ? false : 'the program is not built', timeout: 120000 }, () => {
   const suite = programSuite({ before, after });
 
-  // A new vault whose login carries raw.bin, with the vault locking on every focus loss; the login's detail
-  // shows, and the page records the window's focus changes from here on.
-  async function vaultWithLogin(p) {
+  // A new vault whose login carries raw.bin (and the files `more`), with the vault locking on every focus loss;
+  // the login's detail shows, and the page records the window's focus changes from here on.
+  async function vaultWithLogin(p, more = []) {
     await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
     await coreSays(p, 'update_settings', { request: { lock_on_blur: true, lock_on_minimize: true } });
     const entry = await coreSays(p, 'add_entry', { request: { title: 'Mail' } });
     writeFileSync(join(folder, 'raw.bin'), randomBytes(64));
-    await coreSays(p, 'add_attachment', { request: { entry_id: entry, path: join(folder, 'raw.bin') } });
+    for (const path of [join(folder, 'raw.bin'), ...more]) await coreSays(p, 'add_attachment', { request: { entry_id: entry, path } });
     await p.js('location.reload(); return true');
     await p.loaded(2);
     await waitFor(() => p.js(`return document.querySelector('.entry-item[data-id="${entry}"]') !== null`), 15000, 'the entry row');
@@ -82,8 +82,30 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     assert.equal(revoked.length, 2);
     assert.ok(revoked.every((url) => url.startsWith('blob:quorix://app/')), revoked.join());
     assert.deepEqual(readdirSync(downloads).sort(), [...expected].sort());
-    for (const name of expected) assert.deepEqual(readFileSync(join(downloads, name)), bytes, name);
+    for (const name of expected) {
+      assert.deepEqual(readFileSync(join(downloads, name)), bytes, name);
+      // A decrypted attachment is readable by its owner alone, whatever the umask.
+      assert.equal(statSync(join(downloads, name)).mode & 0o777, 0o600, name);
+    }
     assert.deepEqual(await problems(p), []);
+  });
+
+  test('names that cannot name a file here are cleaned: a line break becomes a space, a leading dot goes', async (t) => {
+    const cases = [['line\nbreak.txt', 'line break.txt'], ['.secrets 2024.txt', 'secrets 2024.txt']];
+    const contents = cases.map(() => randomBytes(300));
+    cases.forEach(([name], i) => writeFileSync(join(folder, name), contents[i]));
+    const p = await suite.launch(t);
+    await vaultWithLogin(p, cases.map(([name]) => join(folder, name)));
+    for (const [i, [name, cleaned]] of cases.entries()) {
+      rmSync(join(folder, name));
+      const row = `.detail-attachment-item[data-filename="${name.replace('\n', '\\a ')}"] .detail-attachment-download`;
+      await waitFor(() => p.js(`return document.querySelector(${JSON.stringify(row)}) !== null`), 15000, `the row of ${cleaned}`);
+      await p.js(`document.querySelector(${JSON.stringify(row)}).click(); return true`);
+      const saved = join(downloads, cleaned);
+      await waitFor(async () => (await toast(p)) === `Saved to ${saved}`, 15000, `the download of ${cleaned}`);
+      assert.deepEqual(readFileSync(saved), contents[i]);
+      assert.equal(statSync(saved).mode & 0o777, 0o600);
+    }
   });
 
   test('a download that cannot be saved says why and never that it was saved', async (t) => {

@@ -124,6 +124,11 @@ export function startProgram(display, appdata, { args = [], env = {} } = {}) {
         catch (e) { return { ok: false, value: e }; }`);
     },
     async op(name) { return request({ op: name }); },
+    // Runs one of the core's commands in the program directly, not through the page; answers {ok, value}.
+    async command(cmd, args = {}, timeoutMs) {
+      const msg = await request({ op: 'command', cmd, args }, timeoutMs);
+      return { ok: msg.ok, value: msg.value };
+    },
     // Waits until a page script answers a truthy value, and answers that value.
     until(body, what, timeoutMs = 15000) { return waitFor(() => this.js(body), timeoutMs, what); },
     // Whether the element a selector finds is drawn: present, inside nothing hidden, and given a box.

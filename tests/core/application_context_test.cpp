@@ -56,7 +56,9 @@ TEST(ApplicationContext, CarriesOneWindowMain) {
   EXPECT_TRUE(w.create && w.resizable && w.maximizable && w.minimizable && w.closable && w.visible && w.focus &&
               w.decorations);
   EXPECT_FALSE(w.center || w.maximized || w.fullscreen || w.incognito || w.zoom_hotkeys_enabled);
-  EXPECT_FALSE(w.x || w.y || w.min_width || w.max_width || w.devtools || w.data_directory);
+  EXPECT_EQ(w.min_width, std::optional<double>(kMainWindowMinWidth));
+  EXPECT_EQ(w.min_height, std::optional<double>(kMainWindowMinHeight));
+  EXPECT_FALSE(w.x || w.y || w.max_width || w.devtools || w.data_directory);
 }
 
 TEST(ApplicationContext, ServesPagesWithAStrictContentSecurityPolicy) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "config/permission_authority.hpp"
 #include "config/permission_grant.hpp"
@@ -52,9 +54,9 @@ TEST(PermissionGrant, Admits98OperationsWith99Entries) {
   EXPECT_FALSE(grant->app_commands_bound);
   ASSERT_EQ(grant->scopes.size(), 1u);
   const OperationScope& scope = grant->scopes.at(1);
-  ASSERT_EQ(scope.allow.size(), 2u);
-  EXPECT_EQ(*scope.allow[0].field("url"), "https://*");
-  EXPECT_EQ(*scope.allow[1].field("url"), "http://*");
+  std::vector<std::string> allowed_urls;
+  for (const auto& value : scope.allow) allowed_urls.push_back(*value.field("url"));
+  EXPECT_EQ(allowed_urls, (std::vector<std::string>{"https://*", "http://*", "mailto:*", "tel:*"}));
   EXPECT_TRUE(scope.deny.empty());
 }
 
@@ -97,7 +99,7 @@ TEST(PermissionAuthority, BindsModuleOperationsOnly) {
   EXPECT_FALSE(authority.binds("Host:window|minimize"));
 }
 
-TEST(PermissionAuthority, TheOpenerOpensHttpAndHttpsOnly) {
+TEST(PermissionAuthority, TheOpenerOpensWebMailAndTelephoneLinksOnly) {
   PermissionAuthority authority = make_authority();
   auto entries = authority.lookup("host:opener|open_url", kMainPage);
   ASSERT_TRUE(entries);
@@ -112,10 +114,18 @@ TEST(PermissionAuthority, TheOpenerOpensHttpAndHttpsOnly) {
       {"https://example.com/", std::nullopt, nullptr},
       {"http://example.com/a?b", std::nullopt, nullptr},
       {"https://", std::nullopt, nullptr},
-      {"mailto:someone@example.com", std::nullopt, "Not allowed to open url mailto:someone@example.com"},
-      {"tel:123", std::nullopt, "Not allowed to open url tel:123"},
+      {"mailto:someone@example.com", std::nullopt, nullptr},
+      {"tel:+49-30-123", std::nullopt, nullptr},
+      {"HTTPS://EXAMPLE.COM/", std::nullopt, nullptr},
+      {"Http://example.com/", std::nullopt, nullptr},
+      {"MailTo:someone@example.com", std::nullopt, nullptr},
       {"/etc/passwd", std::nullopt, "Not allowed to open url /etc/passwd"},
-      {"HTTPS://EXAMPLE.COM/", std::nullopt, "Not allowed to open url HTTPS://EXAMPLE.COM/"},
+      {"file:///etc/passwd", std::nullopt, "Not allowed to open url file:///etc/passwd"},
+      {"FILE:///etc/passwd", std::nullopt, "Not allowed to open url FILE:///etc/passwd"},
+      {"javascript:alert(1)", std::nullopt, "Not allowed to open url javascript:alert(1)"},
+      {"sms:123", std::nullopt, "Not allowed to open url sms:123"},
+      {" https://example.com/", std::nullopt, "Not allowed to open url  https://example.com/"},
+      {"mailto:a@example.com", "thunderbird", "Not allowed to open url mailto:a@example.com with thunderbird"},
       {"https://example.com/", "firefox", "Not allowed to open url https://example.com/ with firefox"},
   };
   for (const auto& c : cases) {
@@ -128,6 +138,24 @@ TEST(PermissionAuthority, TheOpenerOpensHttpAndHttpsOnly) {
     }
   }
   EXPECT_FALSE(check_open_url("https://example.com/", std::nullopt, {}));
+}
+
+TEST(PermissionAuthority, TheOpenerReadsTheSchemeInAnyCase) {
+  struct Case {
+    const char* written;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"HTTPS://Example.COM/Path", "https://Example.COM/Path"},
+      {"MAILTO:Someone@Example.com", "mailto:Someone@Example.com"},
+      {"x-Custom+1.b:REST", "x-custom+1.b:REST"},
+      {"https://already.lower/", "https://already.lower/"},
+      {"/NO/SCHEME:here", "/NO/SCHEME:here"},
+      {"1HTTP://digit-first", "1HTTP://digit-first"},
+      {"NO COLON", "NO COLON"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_lower_case_scheme(c.written), c.read) << c.written;
 }
 
 TEST(ShellOpen, AdmitsMailTelephoneAndWebAddressesOnly) {

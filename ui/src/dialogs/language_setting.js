@@ -5,6 +5,7 @@ import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
 import { update_search_placeholder } from '../vault/search.js';
+import { redraw_shown_items } from '../vault/selection.js';
 
 // The settings row names what its button does next, in the page's language.
 export function show_password_to_reveal_label() {
@@ -21,10 +22,12 @@ export function change_language(code) {
   set_document_language();
   apply_translations(document);
   show_password_to_reveal_label();
-  // The translation pass rewrote the shown texts of the settings selects and the search
-  // field's markup placeholder; both are set again from their current values.
-  refresh_custom_selects('setting-');
+  // The translation pass rewrote the options of every select (the settings' and the list's sort
+  // order) and the search field's markup placeholder; each shows its current value again. The
+  // list and the open detail, drawn by script, are drawn again.
+  refresh_custom_selects();
   update_search_placeholder();
+  redraw_shown_items();
 }
 
 export function wire_language_setting(select) {

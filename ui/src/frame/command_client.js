@@ -2,6 +2,7 @@
 // Operations build the argument object and hand back the answer unchanged; they never retry,
 // time out or queue, and a failure reaches the caller as an Error carrying the error text.
 import { invoke } from './host_bridge.js';
+import { translate_core_text } from './i18n.js';
 
 // Fields whose value is absent are left out of the argument object; null is sent as null.
 function without_absent(record) {
@@ -36,13 +37,15 @@ function with_checked_folder(request) {
 // The core's texts never start with "Error"; the host's or a wrapped failure may.
 const ERROR_PREFIX = /^error:?\s*/i;
 
+// Failure texts are for showing: the core's answers that the dictionaries hold come in the
+// page's language.
 export function failure_text(error) {
   const text = error instanceof Error ? error.message : String(error ?? '');
-  return text.replace(ERROR_PREFIX, '');
+  return translate_core_text(text.replace(ERROR_PREFIX, ''));
 }
 
 export function failure_text_whole(error) {
-  return error instanceof Error ? error.message : String(error ?? '');
+  return translate_core_text(error instanceof Error ? error.message : String(error ?? ''));
 }
 
 // Vault security and lifecycle

@@ -91,6 +91,23 @@ export function translate_with(key, values) {
   return translate(key).replace(/\{(\w+)\}/g, (whole, name) => (Object.hasOwn(values, name) ? String(values[name]) : whole));
 }
 
+// The core answers in English. Where the English dictionary holds one of its texts ("Invalid
+// password"), the page shows that entry in the current language; any other text stays as the
+// core wrote it.
+let key_of_english_text = null;
+
+export function translate_core_text(text) {
+  if (typeof text !== 'string' || text === '') return text;
+  if (key_of_english_text === null) {
+    key_of_english_text = new Map();
+    for (const [key, value] of Object.entries(DICTIONARIES.en)) {
+      if (typeof value === 'string' && !key_of_english_text.has(value)) key_of_english_text.set(value, key);
+    }
+  }
+  const key = key_of_english_text.get(text);
+  return key === undefined ? text : translate(key);
+}
+
 // Attribute, and where its text goes; applied in this order.
 const MARKINGS = [
   ['data-i18n', (el, key) => { el.textContent = translate(key); }],

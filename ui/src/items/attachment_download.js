@@ -23,6 +23,15 @@ function release(url) {
   URL.revokeObjectURL(url);
 }
 
+// A line break in the suggested name makes the web process refuse the download's header, and
+// the download then never starts, so control characters never reach it (a run becomes one
+// space). The program cleans the name further before it names a file.
+const CONTROL_RUN = /[\u0000-\u001f\u007f-\u009f]+/g;
+
+export function download_name(name) {
+  return String(name ?? '').replace(CONTROL_RUN, ' ');
+}
+
 function keep_until_started(url) {
   pending_urls.set(url, setTimeout(() => release(url), UNREPORTED_DOWNLOAD_URL_MS));
 }
@@ -33,7 +42,7 @@ export async function download_attachment(id, name) {
   const answer = await core.get_attachment(id);
   if (epoch !== lock_epoch()) return false;
   const url = URL.createObjectURL(new Blob([bytes_from_base64(answer)]));
-  const link = el('a', { href: url, download: name, class: 'hidden' });
+  const link = el('a', { href: url, download: download_name(name), class: 'hidden' });
   document.body.append(link);
   link.click();
   link.remove();

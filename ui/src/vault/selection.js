@@ -11,12 +11,12 @@
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
 import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
-import { detail_ticket, epoch_unchanged, set_selected_id, still_wanted } from '../detail/answer_guard.js';
+import { detail_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted } from '../detail/answer_guard.js';
 import { attachment_list_cache, entry_detail_cache } from '../detail/detail_caches.js';
 import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from '../detail/detail_panel.js';
 import { render_detail } from '../detail/item_views.js';
 import { ITEM_KINDS } from './item_kinds.js';
-import { LIST_RENDERERS, mark_selected_row, render_entry_list, render_favorites } from './lists.js';
+import { LIST_RENDERERS, mark_selected_row, render_current_list, render_entry_list, render_favorites } from './lists.js';
 
 export const PARTIAL_PASSWORD = ' ';
 
@@ -187,3 +187,25 @@ forget_on_erase(() => {
   state.selected_favorite_kind = null;
   state.selected_favorite_id = null;
 });
+
+// After a language change, what shows is drawn again in the new language: the section's list and
+// the open detail. A login's detail is drawn from the record it shows (a selection would mark the
+// login used again); the other kinds are fetched again, as their selection does.
+export function redraw_shown_items() {
+  const panel = detail_panel();
+  if (!state.section || !panel) return;
+  render_current_list();
+  if (['empty', 'loading'].some((c) => panel.classList.contains(c))) return;
+  if (state.section === 'favorites') {
+    if (state.selected_favorite_id) open_favorite(state.selected_favorite_kind, state.selected_favorite_id);
+    return;
+  }
+  const id = selected_id(state.section);
+  if (!id) return;
+  if (state.section !== 'entries') {
+    select_item(state.section, id);
+    return;
+  }
+  const shown = state.entry_detail_record;
+  if (shown?.id === id) draw_entry_detail(shown, attachments_for(id));
+}
