@@ -20,7 +20,7 @@ export function set_password_shown(shown) {
   inject_icons(toggle);
 }
 
-export function is_password_shown() {
+function is_password_shown() {
   return by_id('entry-password')?.type === 'text';
 }
 
