@@ -69,11 +69,13 @@ struct PackageIdentity {
 
 // The page's content-security policy: its own scripts, styles and fetches only, no inline script, media from
 // its own origin or blob: URLs (the webview plays the credits clip only from a blob: URL the page made of
-// it), and the attachment viewer's frames from blob: URLs the page made itself.
+// it), and workers only from its own origin (the PDF library's, which draws PDF attachments). No frame
+// loads anything: the attachment viewer frames HTML and SVG as text the page hands it (srcdoc), which
+// inherits this policy, so no script runs in it either.
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data: blob:; media-src 'self' blob:; "
-    "font-src 'self'; connect-src 'self'; frame-src blob:; child-src blob:; object-src 'none'; base-uri 'none'; "
-    "form-action 'none'; frame-ancestors 'none'";
+    "font-src 'self'; connect-src 'self'; worker-src 'self'; frame-src 'none'; child-src 'none'; object-src 'none'; "
+    "base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 // The texts the configuration is built from; the parses of these are the only steps that can fail.
 struct ConfigConstants {

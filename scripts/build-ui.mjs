@@ -72,7 +72,32 @@ export function copy_fonts() {
   fs.writeFileSync(path.join(FONTS_DIR, FONT_STYLE_SHEET), font_style_sheet());
 }
 
+// The PDF library that draws PDF attachments in the viewer: its page-side module and its worker, as the
+// package ships them, beside the page under assets/pdfjs/. The page loads them only when a PDF is
+// opened, so they cost the start nothing; the worker is served from the program's own origin, as a
+// worker must be.
+const PDF_DIR = path.join(root, 'ui/assets/pdfjs');
+export const PDF_MODULE = 'pdf.mjs';
+export const PDF_WORKER = 'pdf.worker.mjs';
+
+// Name under ui/assets/pdfjs/ → the file in node_modules it is copied from.
+export function pdf_library_files() {
+  const build = path.join(root, 'node_modules/pdfjs-dist/build');
+  return new Map([
+    [PDF_MODULE, path.join(build, 'pdf.min.mjs')],
+    [PDF_WORKER, path.join(build, 'pdf.worker.min.mjs')],
+    ['LICENSE', path.join(root, 'node_modules/pdfjs-dist/LICENSE')],
+  ]);
+}
+
+export function copy_pdf_library() {
+  fs.rmSync(PDF_DIR, { recursive: true, force: true });
+  fs.mkdirSync(PDF_DIR, { recursive: true });
+  for (const [name, source] of pdf_library_files()) fs.copyFileSync(source, path.join(PDF_DIR, name));
+}
+
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   await esbuild.build(bundle_options());
   copy_fonts();
+  copy_pdf_library();
 }

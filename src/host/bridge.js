@@ -44,10 +44,9 @@
     }
     if (argsText === undefined) argsText = '{}';
     const text = '{"token":"' + TOKEN + '","cmd":' + stringify(toText(cmd)) + ',"args":' + argsText + '}';
-    return post(text).then((reply) => {
-      const answer = parse(reply);
-      if (answer.ok) return answer.value;
-      throw answer.value;
+    // The reply is the answer's JSON text; a failure rejects with an Error carrying the error's text.
+    return post(text).then(parse, (failure) => {
+      throw toText(failure && failure.message !== undefined ? failure.message : failure);
     });
   }
 

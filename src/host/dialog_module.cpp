@@ -52,7 +52,15 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
   pending->reply.ok(answer);
 }
 
+// A file the user opens or saves here is often a vault export in clear; the desktop's list of recent files would
+// offer it to every other program's file dialog. The setting holds for the whole process, over the desktop's
+// own, and GTK's chooser and recent-file list both obey it.
+void keep_out_of_recent_files() {
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
+}
+
 void show_chooser(ModuleCall& call, GtkFileChooserAction action) {
+  keep_out_of_recent_files();
   CallArgs options = call.args.object("options");
   bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
   if (!save && options.boolean("directory").value_or(false)) action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;

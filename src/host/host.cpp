@@ -1,6 +1,9 @@
 #include "host/host.hpp"
 
+#include <glib-unix.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +11,7 @@
 #include "config/app_identity.hpp"
 #include "store/storage_location.hpp"
 #include "host/app_scheme.hpp"
+#include "host/clipboard.hpp"
 #include "host/download_saver.hpp"
 #include "host/icon_pixbuf.hpp"
 #include "host/page_bridge.hpp"
@@ -49,9 +53,14 @@ Host::Host(config::ApplicationContext context, HostBuilder builder)
   downloads_ = std::make_unique<DownloadSaver>(*this);
   app_ = gtk_application_new(context_.config.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+  // Asked to end by a signal, the program ends as it does from the tray, not in the middle of what it does.
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    signal_sources_.push_back(g_unix_signal_add(signal_number, on_end_signal, this));
+  }
 }
 
 Host::~Host() {
+  for (guint source : signal_sources_) g_source_remove(source);
   test_control_.reset();
   if (app_) g_object_unref(app_);
 }
@@ -82,7 +91,13 @@ int Host::run() {
 
 void Host::exit(int code) {
   exit_code_ = code;
+  clear_copy_awaiting_clear();
   g_application_quit(G_APPLICATION(app_));
+}
+
+gboolean Host::on_end_signal(gpointer self) {
+  static_cast<Host*>(self)->exit(0);
+  return G_SOURCE_CONTINUE;
 }
 
 void Host::emit(std::string_view event, std::string_view payload_json) {

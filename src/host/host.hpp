@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands/command_api.hpp"
 #include "config/application_context.hpp"
@@ -44,6 +45,8 @@ class Host {
 
   // Runs the event loop until exit() and answers the exit code.
   int run();
+  // Every way out of the program comes here (the window, the tray's Quit, exit_app, SIGTERM, SIGINT, SIGHUP): a
+  // copy on the clipboard still waiting for its clear is cleared before the event loop ends.
   void exit(int code);
 
   // Sends an event to every listener of the page; `payload_json` is JSON text.
@@ -63,6 +66,7 @@ class Host {
 
  private:
   static void on_activate(GtkApplication* app, gpointer self);
+  static gboolean on_end_signal(gpointer self);
   static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean on_focus_change(GtkWidget* widget, GdkEventFocus* event, gpointer self);
   static gboolean on_window_state(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
@@ -85,6 +89,7 @@ class Host {
   std::unique_ptr<PageBridge> bridge_;
   std::unique_ptr<DownloadSaver> downloads_;
   std::unique_ptr<TestControl> test_control_;
+  std::vector<guint> signal_sources_;
   int exit_code_ = 0;
   bool setup_failed_ = false;
   bool minimized_ = false;

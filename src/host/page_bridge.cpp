@@ -10,7 +10,9 @@
 #include "host/embedded_assets.hpp"
 #include "host/host.hpp"
 #include "host/json_text.hpp"
+#include "host/memory_return.hpp"
 #include "host/module_call.hpp"
+#include "json/json_reader.hpp"
 
 namespace quorix::host {
 namespace {
@@ -35,6 +37,13 @@ void replace_once(std::string& text, std::string_view placeholder, std::string_v
   if (auto pos = text.find(placeholder); pos != std::string::npos) text.replace(pos, placeholder.size(), with);
 }
 
+// A failure's answer is its text as a JSON string.
+std::string error_text(const std::string& json) {
+  auto value = json::parse(json);
+  const std::string* text = value ? value->if_string() : nullptr;
+  return text ? *text : json;
+}
+
 // One pending answer. The reply and the script context belong to the main thread: they are only touched there.
 struct PendingReply {
   WebKitScriptMessageReply* reply;
@@ -46,9 +55,14 @@ struct PendingReply {
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
   }
+  // A success hands the answer's JSON text over as it is (a list answer runs to megabytes: no envelope is built
+  // around it); a failure rejects the page's promise with the error's text.
   void answer(bool ok, const std::string& json) const {
-    std::string envelope = std::string("{\"ok\":") + (ok ? "true" : "false") + ",\"value\":" + json + "}";
-    JSCValue* value = jsc_value_new_string(context, envelope.c_str());
+    if (!ok) {
+      webkit_script_message_reply_return_error_message(reply, error_text(json).c_str());
+      return;
+    }
+    JSCValue* value = jsc_value_new_string(context, json.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
   }
@@ -70,7 +84,10 @@ void deliver_on_main(PendingReply* pending, commands::Answer answer) {
         delivery->pending->answer(delivery->answer.ok, delivery->answer.json);
         return G_SOURCE_REMOVE;
       },
-      d, [](gpointer p) { delete static_cast<Delivery*>(p); });
+      d, [](gpointer p) {
+        delete static_cast<Delivery*>(p);
+        return_memory_after_answer();
+      });
 }
 
 std::string take(char* s) {

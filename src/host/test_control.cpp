@@ -40,6 +40,21 @@ constexpr std::string_view kProblemRecorder = R"js((() => {
       return original.apply(this, args);
     };
   }
+  // Where the first screen's fields are in each frame of the first four seconds ({t, boxes: {id: [x, y, w, h] or
+  // null}}), so that a test can tell whether anything moves once it has been painted.
+  const frames = [];
+  Object.defineProperty(window, '__QUORIX_TEST_FRAMES__', { value: frames });
+  const watched = ['master-password'];
+  const boxOf = (id) => {
+    const e = document.getElementById(id);
+    const r = e && e.getClientRects().length > 0 ? e.getBoundingClientRect() : null;
+    return r && r.width > 0 ? [r.x, r.y, r.width, r.height] : null;
+  };
+  const record = (t) => {
+    frames.push({ t, boxes: Object.fromEntries(watched.map((id) => [id, boxOf(id)])) });
+    if (t - frames[0].t < 4000) requestAnimationFrame(record);
+  };
+  requestAnimationFrame(record);
 })();)js";
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/answer_memory.hpp"
 #include "config/application_context.hpp"
 #include "config/page_protection.hpp"
 #include "host/embedded_assets.hpp"
@@ -66,6 +67,7 @@ bool has_switch(std::span<char* const> args, std::string_view name) {
 }  // namespace
 
 int run(std::span<char* const> args) {
+  commands::keep_freed_memory_for_reuse();
   // 1. The session holder is created empty by the command dispatcher, which the host makes with its actions.
   // 2. Page protection: every key group and the context-menu event blocked, the built-in context menu off.
   config::PageProtection protection = config::program_page_protection();

@@ -62,10 +62,10 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     assert.equal(await overlayShown(p), false, 'the vault stayed unlocked');
     assert.equal(await coreSays(p, 'is_unlocked'), true);
 
-    // A file of no known type is framed in the viewer; the sandboxed frame must not turn it into a download
+    // A file of no known type that is no text is not shown, and viewing it must not turn it into a download
     // (the folder is checked once the downloads below are in).
     await p.js(`document.querySelector('.detail-attachment-item[data-filename="raw.bin"] .detail-attachment-view').click(); return true`);
-    await waitFor(() => p.js(`return document.querySelector('#attachment-viewer-content iframe[sandbox=""]') !== null`), 10000, 'the viewer');
+    await waitFor(() => p.js(`return document.querySelector('#attachment-viewer-content .attachment-viewer-none') !== null`), 10000, 'the viewer');
     await p.js(`document.getElementById('attachment-viewer-close').click(); return true`);
 
     // Downloaded twice: the second copy takes a free name beside the first. The host's report names the page's
@@ -99,11 +99,12 @@ describe('attachments in the program', { skip: programBuilt ? false : 'the progr
     assert.equal(readFileSync(notAFolder, 'utf8'), 'a file where the download folder should be');
   });
 
-  test('frames the viewer under the same policy as the browser tests', async (t) => {
+  test('serves the page under the same policy as the browser tests: frames load nothing, workers only its own', async (t) => {
     const p = await suite.launch(t);
     const served = await p.js(`return (await fetch('index.html')).headers.get('content-security-policy')`);
-    const frameSources = (policy) => policy.split(';').map((d) => d.trim()).filter((d) => d.startsWith('frame-src'));
-    assert.deepEqual(frameSources(served), frameSources(CONTENT_POLICY));
-    assert.deepEqual(frameSources(served), ['frame-src blob:']);
+    assert.equal(served, CONTENT_POLICY);
+    const directives = (names) => served.split(';').map((d) => d.trim()).filter((d) => names.includes(d.split(' ')[0]));
+    assert.deepEqual(directives(['frame-src', 'child-src', 'worker-src', 'script-src']),
+      ["script-src 'self'", "worker-src 'self'", "frame-src 'none'", "child-src 'none'"]);
   });
 });

@@ -6,12 +6,15 @@
 //     - the core's own unlock of the big vault in the command driver (derivation, decryption, decoding);
 //     - in the program, unlocking: from the Return key in the password field to the list drawn;
 //     - in the program, one search keystroke: from the key to the list drawn;
-//     - the idle memory (PSS) of the program and all its webview processes with that vault open.
+//     - the idle memory of the program and all its webview processes with that vault open, as PSS and as the
+//       pages they hold counted once each (from /proc/<pid>/pagemap: a page two of them share counts once, and
+//       one they share with programs outside counts whole, so the figure does not move with what else runs);
+//     - the same again after 50 more list_entries calls from the page.
 // "Drawn" is the frame after the change: a timer queued from the next animation frame, which runs once that
 // frame has been produced. Every figure is given as median, min and max over the runs.
 // Usage: node tests/app/measure.mjs [runs]
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { closeSync, copyFileSync, mkdirSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { programBuilt, programPath, startDisplay, startProgram, sleep } from './harness.mjs';
 import { Desk } from './desktop.mjs';
@@ -50,6 +53,48 @@ function commName(pid) { return readFileSync(`/proc/${pid}/comm`, 'utf8').trim()
 
 const memoryOf = (pid) => descendants(pid).map((p) => ({ name: commName(p), kib: pssKiB(p) }));
 const totalMiB = (perProcess) => perProcess.reduce((s, x) => s + x.kib, 0) / 1024;
+
+const PAGE = 4096;
+const PRESENT = 1n << 63n;
+const FRAME = (1n << 55n) - 1n;
+
+// The distinct pages resident in the processes (their frame numbers, which /proc shows to root only). Only the
+// mappings that hold any page are read.
+function residentFrames(pids) {
+  const frames = new Set();
+  for (const pid of pids) {
+    let smaps;
+    try {
+      smaps = readFileSync(`/proc/${pid}/smaps`, 'utf8');
+    } catch { continue; }
+    const fd = openSync(`/proc/${pid}/pagemap`, 'r');
+    try {
+      let range = null;
+      for (const line of smaps.split('\n')) {
+        const head = line.match(/^([0-9a-f]+)-([0-9a-f]+) /);
+        if (head) {
+          range = [BigInt('0x' + head[1]), BigInt('0x' + head[2])];
+          continue;
+        }
+        const rss = line.match(/^Rss:\s+(\d+) kB/);
+        if (!rss || !range || rss[1] === '0') continue;
+        const pages = Number((range[1] - range[0]) / BigInt(PAGE));
+        const buffer = Buffer.alloc(pages * 8);
+        readSync(fd, buffer, 0, buffer.length, Number(range[0] / BigInt(PAGE)) * 8);
+        for (let i = 0; i < pages; i++) {
+          const entry = buffer.readBigUInt64LE(i * 8);
+          if (entry & PRESENT) frames.add(entry & FRAME);
+        }
+      }
+    } finally {
+      closeSync(fd);
+    }
+  }
+  if (frames.size > 0 && [...frames].every((f) => f === 0n)) throw new Error('page frames need root to be read');
+  return frames;
+}
+
+const pagesOnceMiB = (pid) => (residentFrames(descendants(pid)).size * PAGE) / (1024 * 1024);
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const figure = (xs, unit = 'ms', digits = 0) => `median ${median(xs).toFixed(digits)} ${unit}, ` +
@@ -119,13 +164,14 @@ if (!programBuilt) {
   console.error(`not built: ${programPath}`);
   process.exit(1);
 }
+const loadBefore = loadavg();
 const display = await startDisplay({ windowManager: true, lifetimeSecs: 3600 });
 const scratch = mkdtempSync(join(tmpdir(), 'quorix-measure-'));
 const desk = new Desk({
   display,
   async launch(_t, appdata) {
     const p = startProgram(display, appdata);
-    await p.loaded();
+    await p.loaded(1, 120000);
     return p;
   },
 }, null);
@@ -137,6 +183,9 @@ const unlocks = [];
 const listEntries = [];
 const keystrokes = [];
 const vaultMemory = [];
+const vaultPages = [];
+const moreListsPages = [];
+const LIST_CALLS = 50;
 let lastVaultMemory = [];
 let level;
 let emptyCore;
@@ -144,7 +193,7 @@ try {
   for (let i = 0; i < runs; i++) {
     const started = performance.timeOrigin + performance.now();
     const p = startProgram(display, mkdtempSync(join(scratch, 'fresh-')));
-    await p.loaded();
+    await p.loaded(1, 120000);
     const paintAt = await p.js(`for (let i = 0; i < 100; i++) {
         const fcp = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
         if (fcp) return performance.timeOrigin + fcp.startTime;
@@ -204,6 +253,12 @@ try {
     await sleep(idleMs);
     lastVaultMemory = memoryOf(p.child.pid);
     vaultMemory.push(totalMiB(lastVaultMemory));
+    vaultPages.push(pagesOnceMiB(p.child.pid));
+
+    await p.js(`for (let i = 0; i < ${LIST_CALLS}; i++) await window.__QUORIX__.invoke('list_entries', {});
+      return true;`);
+    await sleep(idleMs);
+    moreListsPages.push(pagesOnceMiB(p.child.pid));
     await p.kill();
   }
 } finally {
@@ -213,7 +268,11 @@ try {
 }
 
 const kdfMedian = median(kdf);
+// Each run against the key derivation timed beside it.
+const unlocksWithin = unlocks.filter((ms, i) => ms <= 1.5 * kdf[i] + 300).length;
+const loadText = (l) => l.map((x) => x.toFixed(2)).join(', ');
 console.log(`runs: ${runs} (Xvfb with openbox, no GPU; command driver ${DRIVER})`);
+console.log(`machine load (1, 5, 15 min) before: ${loadText(loadBefore)}; after: ${loadText(loadavg())}`);
 console.log(`start-up to first contentful paint: ${figure(paints)} (target under 1000 ms)`);
 console.log(`idle PSS after ${idleMs / 1000} s, fresh data folder, all processes: ${figure(freshMemory, 'MiB', 1)}`);
 console.log(`vault: ${ENTRIES} logins; key derivation level: Argon2id ${level[0] / 1024} MiB, ${level[1]} passes, ${level[2]} lane(s)`);
@@ -221,9 +280,14 @@ console.log(`one key derivation (core's unlock of an empty vault at that level):
 console.log(`core's unlock of the ${ENTRIES}-login vault (command driver): ${figure(coreUnlocks)}`);
 console.log(`unlock in the program, Return to the list drawn: ${figure(unlocks)} ` +
   `(target under 1.5 x ${kdfMedian.toFixed(0)} + 300 = ${(1.5 * kdfMedian + 300).toFixed(0)} ms)`);
+console.log(`  runs within 1.5 x that run's key derivation + 300 ms: ${unlocksWithin} of ${unlocks.length} ` +
+  `(each run: ${unlocks.map((ms, i) => `${ms.toFixed(0)}/${(1.5 * kdf[i] + 300).toFixed(0)}`).join(', ')} ms)`);
 console.log(`  of which list_entries over the page's bridge, alone: ${figure(listEntries)}`);
 console.log('search keystroke to the list drawn (target under 50 ms):');
 for (const { text, rows, ms } of keystrokes) console.log(`  "${text}", ${rows} row(s): ${figure(ms)}`);
 console.log(`idle PSS after ${idleMs / 1000} s with the ${ENTRIES}-login vault open, all processes: ` +
   `${figure(vaultMemory, 'MiB', 1)} (target under 300 MiB)`);
+console.log(`the same, each page of the processes counted once: ${figure(vaultPages, 'MiB', 1)} (target under 300 MiB)`);
+console.log(`  after ${LIST_CALLS} more list_entries calls: ${figure(moreListsPages, 'MiB', 1)}; added ` +
+  `${figure(moreListsPages.map((x, i) => x - vaultPages[i]), 'MiB', 1)} (target under 10 MiB)`);
 console.log('last run by process: ' + lastVaultMemory.map((x) => `${x.name} ${(x.kib / 1024).toFixed(1)} MiB`).join(', '));

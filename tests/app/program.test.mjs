@@ -85,14 +85,17 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     });
 
     test('refuses calls that do not come through the injected bridge', async () => {
-      const reply = await p.js(`const text = JSON.stringify({ cmd: 'host:window|is_maximized', args: {} });
-        return JSON.parse(await window.webkit.messageHandlers.quorix.postMessage(text));`);
-      assert.deepEqual(reply, { ok: false, value: 'Command host:window|is_maximized not allowed by ACL' });
-      const forged = await p.js(`const text = JSON.stringify({ token: 'guess', cmd: 'get_app_version', args: {} });
-        return JSON.parse(await window.webkit.messageHandlers.quorix.postMessage(text));`);
-      assert.deepEqual(forged, { ok: false, value: 'Command get_app_version not allowed by ACL' });
-      const garbage = await p.js(`return JSON.parse(await window.webkit.messageHandlers.quorix.postMessage('{not json'));`);
-      assert.deepEqual(garbage, { ok: false, value: 'malformed call' });
+      // A refusal rejects the message's promise with the refusal's text.
+      const refusal = (text) => p.js(`try {
+          await window.webkit.messageHandlers.quorix.postMessage(${text});
+          return 'answered';
+        } catch (e) { return e.message; }`);
+      const cases = [
+        ["JSON.stringify({ cmd: 'host:window|is_maximized', args: {} })", 'Command host:window|is_maximized not allowed by ACL'],
+        ["JSON.stringify({ token: 'guess', cmd: 'get_app_version', args: {} })", 'Command get_app_version not allowed by ACL'],
+        ["'{not json'", 'malformed call'],
+      ];
+      for (const [text, refused] of cases) assert.equal(await refusal(text), refused, text);
     });
 
     test('stays on its own page: navigation away and new windows are refused', async () => {

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_vault.hpp"
 #include "commands/command_api.hpp"
 #include "crypto/kdf.hpp"
 #include "store/storage_location.hpp"
@@ -26,61 +26,10 @@
 namespace quorix {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::call;
+using bench::Clock;
 
 constexpr int kEntries = 10000;
-constexpr std::string_view kPassword = "correct horse battery staple";
-
-std::span<const std::uint8_t> password_bytes() {
-  return {reinterpret_cast<const std::uint8_t*>(kPassword.data()), kPassword.size()};
-}
-
-// Deterministic text of a given length.
-std::string text(std::uint64_t& seed, std::size_t length) {
-  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_.@";
-  std::string out;
-  for (std::size_t i = 0; i < length; ++i) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    out.push_back(kChars[(seed >> 33) % (sizeof kChars - 1)]);
-  }
-  return out;
-}
-
-Vault large_vault() {
-  std::uint64_t seed = 11;
-  Vault vault;
-  for (int n = 0; n < 20; ++n) {
-    vault.folders.push_back(Folder{Uuid::generate_v4(), std::nullopt, "folder " + std::to_string(n), "folder",
-                                   UtcTime{1700000000, 0}, UtcTime{1700000000, 0}, n});
-  }
-  for (int n = 0; n < kEntries; ++n) {
-    Entry e;
-    e.id = Uuid::generate_v4();
-    if (n % 3 == 0) e.folder_id = vault.folders[n % 20].id;
-    e.title = text(seed, 14);
-    e.username = text(seed, 10) + "@mail.test";
-    e.password = text(seed, 20);
-    e.url = "https://" + text(seed, 10) + ".test/login";
-    if (n % 4 == 0) e.notes = text(seed, 40);
-    if (n % 5 == 0) e.tags = {text(seed, 6)};
-    if (n % 10 == 0) e.custom_fields = {CustomField{"pin", text(seed, 6), true}};
-    if (n % 4 == 0) e.icon = "key";
-    e.favorite = n % 7 == 0;
-    e.created_at = UtcTime{1700000000 + n, 0};
-    e.updated_at = UtcTime{1700500000 + n, 250000000};
-    if (n % 2 == 1) e.last_used_at = e.updated_at;
-    e.position = n;
-    vault.entries.push_back(std::move(e));
-  }
-  return vault;
-}
-
-commands::Answer call(commands::Dispatcher& dispatcher, std::string_view command, std::string args) {
-  std::promise<commands::Answer> answered;
-  auto answer = answered.get_future();
-  dispatcher.dispatch(command, std::move(args), [&](commands::Answer a) { answered.set_value(std::move(a)); });
-  return answer.get();
-}
 
 // One dispatcher with the large vault open, for the whole run.
 commands::Dispatcher& opened() {
@@ -93,27 +42,18 @@ commands::Dispatcher& opened() {
       std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                                   ("quorix-entry-bench-" + std::to_string(::getpid())));
     });
-    if (!crypto::save_vault(crypto::resolve_vault_path().value(), large_vault(), password_bytes(),
-                            crypto::kNewVaultKdfLevel)) {
+    if (!crypto::save_vault(crypto::resolve_vault_path().value(), bench::login_vault(kEntries),
+                            bench::password_bytes(), crypto::kNewVaultKdfLevel)) {
       std::abort();
     }
     auto d = std::make_unique<commands::Dispatcher>(commands::HostActions{});
-    if (!call(*d, "unlock", "{\"request\":{\"password\":\"" + std::string(kPassword) + "\"}}").ok) std::abort();
+    if (!call(*d, "unlock", bench::unlock_args()).ok) std::abort();
     return d;
   }();
   return *dispatcher;
 }
 
-// One bare Argon2id run at the vault's costs.
-double argon2id_seconds() {
-  static const crypto::KdfParams costs = crypto::kdf_preset(crypto::kNewVaultKdfLevel).value();
-  crypto::Salt salt{};
-  const auto start = Clock::now();
-  auto key = crypto::derive_master_key(password_bytes(), salt, costs);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!key) std::abort();
-  return seconds;
-}
+using bench::argon2id_seconds;
 
 struct Totals {
   double calls = 0;

@@ -160,11 +160,14 @@ class VaultExportTest : public testing::VaultCommandTest {
                                            long_ago, long_ago});
     vault.settings.view_password_hash = "$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHRzYWx0$stored-hash";
     vault.settings.attachment_salt = std::vector<std::uint8_t>(16, 7);
+    saved = vault;
     fs::create_directories(data_dir());
     ASSERT_TRUE(crypto::save_vault(vault_path(), vault, password_bytes(kMaster), 0));
     ASSERT_EQ(answer("unlock", password_request(kMaster)), "{\"ok\":{\"ok\":true}}");
     trace.take();
   }
+
+  Vault saved;  // as it is in the file
 
   // The export document the command answers, as text, or the error answer.
   std::string exported(const std::string& args = "{}") {
@@ -211,6 +214,18 @@ TEST_F(VaultExportTest, RedactionIsOnUnlessTurnedOffInSoManyWords) {
   }
   EXPECT_EQ(trace.take(), std::vector<std::string>(std::size(cases), "cmd=export_vault export vault"));
   EXPECT_NE(exported().find("\"password\": null,"), std::string::npos);
+}
+
+// The export is the vault's own indented text, byte for byte, with only the entry passwords blanked (to null).
+TEST_F(VaultExportTest, ExportIsTheIndentedVaultWithOnlyEntryPasswordsBlanked) {
+  EXPECT_EQ(exported("{\"request\":{\"redact_passwords\":false}}"), encode_vault_pretty(saved));
+
+  Vault blanked = saved;
+  for (Entry& entry : blanked.entries) entry.password.reset();
+  (*blanked.history[0].snapshot.if_object())["password"] = nullptr;
+  (*blanked.history[1].snapshot.if_array())[4] = nullptr;
+  (*blanked.trash[0].data.if_object())["password"] = nullptr;
+  EXPECT_EQ(exported(), encode_vault_pretty(blanked));
 }
 
 TEST_F(VaultExportTest, ExportNeedsAnOpenVaultAndARecordOrNothing) {

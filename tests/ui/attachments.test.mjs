@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { page_suite, wait_for_screen } from './harness.mjs';
+import { pdf_with_text } from './pdf_fixture.mjs';
 
 const with_page = page_suite({ before, after });
 
@@ -206,66 +207,86 @@ describe('adding', () => {
 describe('the viewer', () => {
   const html = '<p>page text</p><script>parent.__attachment_ran = "script";</script><img src="x" onerror="parent.__attachment_ran = \'handler\'">';
   const svg = '<svg xmlns="http://www.w3.org/2000/svg"><script>parent.__attachment_ran = "svg"</script><text y="20">drawing</text></svg>';
+  const text = 'plain words <b>not bold</b> &amp;';
   const files = {
-    'photo.JPG': PNG, 'clip.webm': 'not really a video', 'doc.pdf': '%PDF-1.4', 'song.mp3': 'not really audio',
-    'notes.txt': 'plain words', 'README': 'no extension', 'pdf': 'named like its type', 'page.html': html, 'drawing.svg': svg,
+    'photo.JPG': PNG, 'clip.webm': 'not really a video', 'doc.pdf': pdf_with_text('Hello'), 'broken.pdf': '%PDF-1.4',
+    'song.mp3': 'not really audio', 'notes.txt': text, 'README': 'no extension', 'raw.bin': Buffer.from([0, 159, 255, 1]),
+    'page.html': html, 'drawing.svg': svg,
   };
 
-  test('shows each file by its name: images from data URLs, video and sound in players, everything else in a sandboxed frame where nothing runs', async (t) => {
+  test('shows each file by its name: images, players, texts as text, markup in a frame where nothing runs, PDF pages drawn', async (t) => {
     const ids = {};
+    // name, what the viewer holds, and for the players the type of their object URL
     const cases = [
-      ['photo.JPG', 'IMG', 'image/jpeg'],
+      ['photo.JPG', 'IMG'],
       ['clip.webm', 'VIDEO', 'video/webm'],
-      ['doc.pdf', 'IFRAME', 'application/pdf'],
       ['song.mp3', 'AUDIO', 'audio/mpeg'],
-      ['notes.txt', 'IFRAME', 'text/plain'],
-      ['README', 'IFRAME', 'application/octet-stream'],
-      ['pdf', 'IFRAME', 'application/pdf'],
-      ['page.html', 'IFRAME', 'text/html'],
-      ['drawing.svg', 'IFRAME', 'image/svg+xml'],
+      ['notes.txt', 'PRE'],
+      ['README', 'PRE'],
+      ['raw.bin', 'P'],
+      ['page.html', 'IFRAME'],
+      ['drawing.svg', 'IFRAME'],
+      ['doc.pdf', 'DIV'],
+      ['broken.pdf', 'P'],
     ];
     await with_page(t, { core: true, prepare: vault_with_files(ids, files) }, async ({ page, problems }) => {
       await open_entry(page, ids.entry);
       const object_urls = await spy_object_urls(page);
       for (const [name, tag, type] of cases) {
+        const made_before = (await object_urls()).made.length;
         await page.click(row_button(name, 'view'));
         await page.waitForSelector('#attachment-viewer-modal:not(.hidden) #attachment-viewer-content > *');
+        if (name === 'broken.pdf') await page.waitForSelector('#attachment-viewer-content > p');
         const shown = await page.$eval('#attachment-viewer-content > *', (node) => ({
-          tag: node.tagName, src: node.getAttribute('src'), sandbox: node.getAttribute('sandbox'),
-          label: node.getAttribute('alt') ?? node.getAttribute('title'),
+          tag: node.tagName, src: node.getAttribute('src'), sandbox: node.getAttribute('sandbox'), srcdoc: node.getAttribute('srcdoc'),
+          label: node.getAttribute('alt') ?? node.getAttribute('title'), text: node.textContent, elements: node.children.length,
         }));
         assert.equal(shown.tag, tag, name);
-        assert.equal(shown.label, name, name);
         assert.equal(await page.textContent('#attachment-viewer-title'), name);
+        const made = (await object_urls()).made.slice(made_before);
         if (tag === 'IMG') {
-          assert.equal(shown.src, `data:${type};base64,${PNG.toString('base64')}`);
+          assert.equal(shown.src, `data:image/jpeg;base64,${PNG.toString('base64')}`);
+        } else if (type) {
+          assert.deepEqual([shown.src, made.map((m) => m.type)], [made[0].url, [type]], name);
         } else {
-          const made = (await object_urls()).made.at(-1);
-          assert.deepEqual([shown.src, made.type], [made.url, type], name);
-          assert.equal(shown.sandbox, tag === 'IFRAME' ? '' : null, name);
+          assert.deepEqual(made, [], `${name} makes no object URL`);
         }
-        if (['text/html', 'image/svg+xml', 'text/plain'].includes(type)) {
+        if (tag === 'PRE') assert.deepEqual([shown.text, shown.elements], [files[name], 0], name);
+        if (tag === 'P') assert.equal(shown.text, 'This file cannot be shown here.', name);
+        if (tag === 'IFRAME') {
+          assert.deepEqual([shown.sandbox, shown.src, shown.label], ['', null, name], name);
+          assert.ok(shown.srcdoc.endsWith(files[name]), `${name} is framed from its own text`);
           const frame = await (await page.$('#attachment-viewer-content iframe')).contentFrame();
           await frame.waitForLoadState();
-          const inside = await frame.evaluate(() => [document.contentType, origin, document.documentElement.textContent]);
-          assert.equal(inside[0], type);
-          assert.equal(inside[1], 'null', `${name} has an origin of its own`);
-          assert.match(inside[2], /page text|drawing|plain words/);
+          const inside = await frame.evaluate(() => [origin, document.documentElement.textContent]);
+          assert.equal(inside[0], 'null', `${name} has an origin of its own`);
+          assert.match(inside[1], /page text|drawing/);
+        }
+        if (tag === 'DIV') {
+          const inked = await page.waitForFunction(() => {
+            const canvas = document.querySelector('#attachment-viewer-content canvas');
+            if (!canvas || canvas.width === 0) return 0;
+            const px = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+            let n = 0;
+            for (let i = 0; i < px.length; i += 4) if (px[i + 3] > 0 && px[i] < 128) n += 1;
+            return n;
+          });
+          assert.ok(await inked.jsonValue() > 0, 'the page is drawn');
         }
         await page.keyboard.press('Escape');
         assert.equal(await viewer_open(page), false);
       }
       assert.equal(await page.evaluate(() => globalThis.__attachment_ran), undefined, 'nothing inside an attachment ran');
       // The browser says so itself; these are the only messages the page caused.
-      const blocked = problems.filter((p) => /Blocked script execution in 'blob:.*' because the document's frame is sandboxed/.test(p));
-      assert.ok(blocked.length >= 2, 'the scripts of the HTML and SVG files were refused');
-      problems.splice(0, problems.length, ...problems.filter((p) => !blocked.includes(p)));
+      const refused = problems.filter((p) => /Blocked script execution in 'about:srcdoc' because the document's frame is sandboxed|Loading the image '[^']*\/x' violates/.test(p));
+      assert.ok(refused.length >= 3, `the scripts and the image of the HTML and SVG files were refused: ${problems.join(' | ')}`);
+      problems.splice(0, problems.length, ...problems.filter((p) => !refused.includes(p)));
     });
   });
 
   test('holds one object URL: a second view replaces and revokes the first; the close button, backdrop, Escape and a lock close it', async (t) => {
     const ids = {};
-    await with_page(t, { core: true, prepare: vault_with_files(ids, { 'a.txt': 'first', 'b.txt': 'second', 'c.png': PNG }) }, async ({ page }) => {
+    await with_page(t, { core: true, prepare: vault_with_files(ids, { 'a.mp3': 'first', 'b.mp3': 'second', 'c.png': PNG }) }, async ({ page }) => {
       await open_entry(page, ids.entry);
       const object_urls = await spy_object_urls(page);
       const viewer_url = () => page.evaluate(async () => (await import('/src/frame/state.js')).state.viewer_blob_url);
@@ -275,14 +296,14 @@ describe('the viewer', () => {
           && !document.getElementById('attachment-viewer-modal').classList.contains('hidden'), name);
       };
 
-      await view('a.txt');
+      await view('a.mp3');
       const first = await viewer_url();
       assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), true);
       // opened again from the page while it shows: the first URL goes with the first content
       await page.evaluate(async (id) => {
         const { view_attachment } = await import('/src/items/attachment_viewer.js');
-        await view_attachment(id, 'b.txt');
-      }, await page.getAttribute('.detail-attachment-item[data-filename="b.txt"]', 'data-attachment-id'));
+        await view_attachment(id, 'b.mp3');
+      }, await page.getAttribute('.detail-attachment-item[data-filename="b.mp3"]', 'data-attachment-id'));
       const second = await viewer_url();
       assert.notEqual(second, first);
       assert.deepEqual((await object_urls()).revoked, [first]);
@@ -294,7 +315,7 @@ describe('the viewer', () => {
         ['lock', () => page.evaluate(async () => (await import('/src/way_in/locking.js')).lock_front_end())],
       ];
       for (const [how, close] of closers) {
-        if (how !== 'close button') await view('a.txt');
+        if (how !== 'close button') await view('a.mp3');
         const shown = await viewer_url();
         await close();
         assert.equal(await viewer_open(page), false, how);

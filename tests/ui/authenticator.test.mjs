@@ -368,8 +368,10 @@ describe('backup-code detail', () => {
 
       await lock_and_unlock(page, async () => {
         assert.equal(await state_of(page, 'revealed_backup_codes_id'), null);
-        assert.deepEqual((await rows(page)).map((r) => r[1]), Array(4).fill('••••••••'));
+        assert.deepEqual(await rows(page), [], 'the detail holds no code while locked');
       });
+      await page.waitForSelector('#backup-codes-reveal-btn');
+      assert.deepEqual((await rows(page)).map((r) => r[1]), Array(4).fill('••••••••'), 'drawn again masked');
       await open_item(page, 'backupCodes');
       await page.waitForSelector('#backup-codes-reveal-btn');
       assert.deepEqual((await rows(page)).map((r) => r[1]), Array(4).fill('••••••••'));

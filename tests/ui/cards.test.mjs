@@ -185,7 +185,8 @@ describe('card detail', () => {
       await page.clock.runFor(1);
       assert.deepEqual([await value('number'), await value('cvv'), await is_hidden(page, '#view-card-btn')], ['•••• 1111', '•••', false]);
 
-      // a hide needs no gate; a lock masks what shows and cancels its timer
+      // a hide needs no gate; a lock takes the card out of the detail and cancels its timer, and the
+      // unlock draws it again masked
       await page.click('.reveal-card-btn[data-field="cardholder_name"]');
       await pass_reveal_gate(page);
       await page.click('.reveal-card-btn[data-field="cardholder_name"]');
@@ -194,9 +195,11 @@ describe('card detail', () => {
       await page.click('.reveal-card-btn[data-field="cvv"]');
       await pass_reveal_gate(page);
       await lock_and_unlock(page, async () => {
-        assert.equal(await value('cvv'), '•••');
+        assert.equal(await page.$('.card-detail'), null);
         assert.deepEqual(await state_of(page, 'card_reveal_timers'), [null, null, null, null]);
       });
+      await page.waitForSelector('.card-detail');
+      assert.equal(await value('cvv'), '•••');
 
       // without a password to reveal, a masked field copies its stored value and reveals at once
       await core.call('remove_view_password');

@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
 import * as esbuild from 'esbuild';
 import { chromium } from 'playwright-core';
-import { bundle_options, FONT_STYLE_SHEET, font_files, font_style_sheet } from '../../scripts/build-ui.mjs';
+import { bundle_options, FONT_STYLE_SHEET, font_files, font_style_sheet, pdf_library_files } from '../../scripts/build-ui.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 // Another build of the driver (a sanitizer build, say) can be named through the environment.
@@ -73,12 +73,12 @@ export async function build_bundle({ extra_dictionaries = {} } = {}) {
 
 // ---- the static server ----
 
-const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.json': 'application/json; charset=utf-8', '.woff2': 'font/woff2',
   '.mp4': 'video/mp4' };
 
-// Serves index.html, the style sheet and the credits clip from ui/, the fonts from the packages
-// the build copies them from, and the unbundled modules under src/ and i18n/. The page's script
+// Serves index.html, the style sheet and the credits clip from ui/, the fonts and the PDF library
+// from the packages the build copies them from, and the unbundled modules under src/ and i18n/. The page's script
 // is the given bundle; without one it is the unbundled modules, so a test can reach the very
 // module instances the page runs on (import('/src/frame/state.js')).
 export async function start_server(bundle_file = null) {
@@ -93,6 +93,7 @@ export async function start_server(bundle_file = null) {
     ['/assets/app.css', path.join(root, 'ui/assets/app.css')],
     ['/assets/app.js', script],
     ...[...font_files()].map(([name, source]) => [`/assets/fonts/${name}`, source]),
+    ...[...pdf_library_files()].map(([name, source]) => [`/assets/pdfjs/${name}`, source]),
     ['/assets/miraq.mp4', path.join(root, 'ui/assets/miraq.mp4')],
   ]);
   const fonts_css = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-fonts-')), FONT_STYLE_SHEET);

@@ -168,10 +168,10 @@ describe('copying and revealing', () => {
       assert.deepEqual(await shown(), [MASK, true]);
       assert.equal(await get_state(page, 'password_remask_timer'), null);
 
-      // a row drawn anew starts masked; a lock masks a shown password and drops its timer
+      // a lock takes the login out of the detail and drops the timer of a shown password
       await page.click('.reveal-btn');
       await lock_page(page);
-      assert.deepEqual(await shown(), [MASK, true]);
+      assert.equal(await page.$('.pwd-display'), null);
       assert.equal(await get_state(page, 'password_remask_timer'), null);
     });
   });

@@ -1,33 +1,17 @@
 #include "commands/entries/entry_list_answer.hpp"
 
-#include <tuple>
-#include <type_traits>
+#include <optional>
+#include <string>
 
-#include "model/record_codec.hpp"
+#include "commands/frame/record_writing.hpp"
 
 namespace quorix::commands {
 namespace {
 
 // One entry by the entry's own field table, except that the password is null.
 void write_listed_entry(json::Writer& writer, const Entry& entry) {
-  writer.begin_object();
-  std::apply(
-      [&](const auto&... field) {
-        auto one = [&](const auto& f) {
-          using FieldType = std::decay_t<decltype(f)>;
-          writer.key(f.key);
-          if constexpr (std::is_same_v<typename FieldType::MemberType, std::optional<std::string>>) {
-            if (f.member == &Entry::password) {
-              writer.null();
-              return;
-            }
-          }
-          FieldType::CodecType::write(writer, entry.*f.member);
-        };
-        (one(field), ...);
-      },
-      json::schema_of<Entry>().fields);
-  writer.end_object();
+  write_record_with(writer, entry,
+                    written_by(&Entry::password, [](json::Writer& w, const std::optional<std::string>&) { w.null(); }));
 }
 
 // Room for the whole text at once, so that it is written without growing: the texts of an entry plus its keys,

@@ -1,18 +1,24 @@
 #include "commands/export_import/export_import_commands.hpp"
 
+#include <cstddef>
+
 #include "commands/export_import/entry_import.hpp"
 #include "commands/export_import/export_import_files.hpp"
 #include "commands/export_import/export_redaction.hpp"
+#include "commands/frame/answer_encoding.hpp"
 #include "trace/command_trace.hpp"
 
 namespace quorix::commands {
 
-Result<std::string> cmd_export_vault(CommandContext& context, std::optional<ExportVaultRequest> request) {
+Result<EncodedAnswer> cmd_export_vault(CommandContext& context, std::optional<ExportVaultRequest> request) {
   trace::trace_command("export_vault", "export vault");
   // Passwords are left out unless the caller says, in so many words, to keep them.
   const bool redact = !(request && request->redact_passwords == false);
-  return context.read_vault([&](const crypto::Session& session) -> Result<std::string> {
-    return encode_vault_pretty(vault_for_export(session.vault, redact));
+  // The answer is the text as a JSON string: written once, from the vault itself, and quoted where it lies. An
+  // indented vault grows by about a tenth when quoted (the quotation marks of its keys and texts, its line ends).
+  constexpr std::size_t kQuotingRoomPerThousand = 250;
+  return context.read_vault([&](const crypto::Session& session) -> Result<EncodedAnswer> {
+    return EncodedAnswer{quoted_in_place(export_text(session.vault, redact, kQuotingRoomPerThousand))};
   });
 }
 

@@ -8,11 +8,12 @@
 
 #include "commands/export_import/export_import_requests.hpp"
 #include "commands/frame/command_context.hpp"
+#include "commands/frame/encoded_answer.hpp"
 
 namespace quorix::commands {
 
 // The open vault as indented JSON. Entry passwords are left out unless the request says redact_passwords false.
-Result<std::string> cmd_export_vault(CommandContext& context, std::optional<ExportVaultRequest> request);
+Result<EncodedAnswer> cmd_export_vault(CommandContext& context, std::optional<ExportVaultRequest> request);
 
 // Writes `contents` to the file the user chose in the save dialog (created owner-only, or cut and replaced).
 Result<void> cmd_write_export_file(CommandContext& context, std::string path, std::string contents);

@@ -5,6 +5,7 @@
 // from the page's origin and played from a blob: URL, which is given back on every closing.
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
+import { forget_on_lock } from '../shared/forget.js';
 
 const CREDITS = 'miraq-video-modal';
 const CLIP = 'assets/miraq.mp4';
@@ -75,6 +76,8 @@ export function wire_credits_dialog() {
   // it lies over the settings dialog, which stays open beneath it
   register_dialog(CREDITS, { keeps_settings: true, focus: '#miraq-video-close', on_close: release_clip });
   by_id('miraq-video-close')?.addEventListener('click', close_credits_video);
+  // The clip does not play on, with its sound, under the lock overlay.
+  forget_on_lock(() => { if (is_dialog_open(CREDITS)) close_credits_video(); });
   video()?.addEventListener('error', () => {
     if (video().getAttribute('src')) show_message(error_line(), LOAD_FAILED);
   });

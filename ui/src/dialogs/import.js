@@ -5,8 +5,8 @@ import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
 import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
-import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { forget_on_erase } from '../shared/forget.js';
+import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
+import { forget_on_lock } from '../shared/forget.js';
 import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 import { items_changed } from '../shared/item_events.js';
 
@@ -21,6 +21,13 @@ const OPEN_OPTIONS = Object.freeze({
 const text_area = () => by_id('import-json');
 const error_line = () => by_id('import-error');
 
+// What was pasted or loaded is often a whole export with every password in clear: it stays in
+// the box only until it is imported, the dialog closes or the vault locks.
+function empty_text_area() {
+  const field = text_area();
+  if (field) field.value = '';
+}
+
 export function open_import_dialog() {
   open_dialog(IMPORT);
 }
@@ -34,7 +41,7 @@ function load_import_file() {
       const path = await choose_file_to_open(OPEN_OPTIONS);
       if (!path) return;
       const text = await core.read_import_file(path);
-      if (epoch_unchanged(epoch)) text_area().value = typeof text === 'string' ? text : '';
+      if (epoch_unchanged(epoch) && is_dialog_open(IMPORT)) text_area().value = typeof text === 'string' ? text : '';
     } catch (e) {
       show_message(error_line(), core.failure_text(e) || 'Could not read file');
     }
@@ -57,6 +64,8 @@ export function submit_import() {
     } catch (e) {
       show_message(error_line(), core.failure_text(e));
       return;
+    } finally {
+      empty_text_area();
     }
     close_dialog(IMPORT);
     // after a lock the unlock reloads every list anyway
@@ -72,17 +81,14 @@ export function wire_import_dialog() {
     // opens with no field focused
     focus: '.modal',
     reset: () => {
-      text_area().value = '';
+      empty_text_area();
       clear_message(error_line());
     },
+    on_close: empty_text_area,
   });
   by_id('import-from-file-btn')?.addEventListener('click', () => { load_import_file(); });
   by_id('import-do')?.addEventListener('click', () => { submit_import(); });
   by_id('import-cancel')?.addEventListener('click', () => close_dialog(IMPORT));
 }
 
-// Pasted text may be the old vault's own export.
-forget_on_erase(() => {
-  const field = text_area();
-  if (field) field.value = '';
-});
+forget_on_lock(empty_text_area);

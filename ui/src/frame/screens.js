@@ -3,13 +3,28 @@
 import { by_id, hide, show, is_shown } from './dom.js';
 
 const SCREEN_IDS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
+// Toasts stay live under the lock overlay: they hold no vault data.
+const LIVE_UNDER_LOCK = new Set(['toast-container']);
+
+// While the lock overlay shows, everything it covers is inert: nothing there takes the focus
+// or a click, and nothing there is read out (it leaves the accessibility tree).
+export function set_lock_overlay_shown(shown) {
+  const overlay = by_id('lock-overlay');
+  if (!overlay) return;
+  for (const element of [...overlay.parentElement.children, ...document.body.children]) {
+    if (element === overlay || element.contains(overlay) || LIVE_UNDER_LOCK.has(element.id)) continue;
+    element.toggleAttribute('inert', shown);
+  }
+  if (shown) show(overlay);
+  else hide(overlay);
+}
 
 export function switch_screen(id) {
   for (const screen_id of SCREEN_IDS) {
     if (screen_id === id) show(by_id(screen_id));
     else hide(by_id(screen_id));
   }
-  hide(by_id('lock-overlay'));
+  set_lock_overlay_shown(false);
 }
 
 export function is_vault_screen_shown() {

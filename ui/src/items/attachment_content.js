@@ -24,6 +24,33 @@ const FRAMED_TYPES = Object.freeze({
 
 const UNKNOWN_TYPE = 'application/octet-stream';
 
+// How the viewer shows each framed type the webview cannot draw from an object URL: text in the
+// page, markup in a frame of its own text, PDF pages on canvases. Any other type plays in the
+// page's own players.
+const SHOWN_AS = Object.freeze({
+  'text/plain': 'text', 'text/css': 'text', 'application/json': 'text', 'application/xml': 'text',
+  'text/html': 'markup', 'image/svg+xml': 'markup', 'application/pdf': 'pdf', [UNKNOWN_TYPE]: 'text',
+});
+
+// 'text', 'markup', 'pdf', or 'player' for video and sound.
+export function shown_as(mime) {
+  return Object.hasOwn(SHOWN_AS, mime) ? SHOWN_AS[mime] : 'player';
+}
+
+// The bytes as text: UTF-8, with anything that is no UTF-8 as the replacement character. With
+// `strict`, bytes that are no UTF-8 text (a NUL, a broken sequence) give null instead: a file of
+// unknown type is shown only when it is text.
+export function text_of(bytes, { strict = false } = {}) {
+  if (!strict) return new TextDecoder('utf-8').decode(bytes);
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    return null;
+  }
+  return text.includes('\0') ? null : text;
+}
+
 // The image type for a name like "photo.JPG", or null when the name is no image's.
 export function image_type_for_filename(name) {
   const match = /\.([^.]*)$/.exec(String(name ?? ''));

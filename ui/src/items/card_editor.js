@@ -8,11 +8,13 @@ import { close_all_custom_selects, init_custom_selects, refresh_custom_select } 
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
+import { require_reveal_password } from '../shared/reveal_gate.js';
 import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
 import { detail_shows, show_detail_error } from '../detail/detail_panel.js';
 import { items_changed } from '../shared/item_events.js';
 import { render_card_detail } from './card_detail.js';
 import { redraw_favorites_list } from './detail_drawing.js';
+import { is_field_shown, set_field_shown } from './field_mask.js';
 import { reload_then_toast, run_save } from './item_saves.js';
 
 const DIALOG = 'card-modal';
@@ -26,12 +28,42 @@ const CLEARABLE = Object.freeze(['cardholder_name', 'number', 'cvv', 'brand', 'n
 const MONTH = 'card-expiry-month';
 const YEAR = 'card-expiry-year';
 
+// The number and the security code of a stored card are behind the password to reveal here as in
+// the detail: with one set they open masked, and each shows only once the gate has opened.
+const GUARDED_FIELDS = Object.freeze({
+  'card-number': { toggle: 'card-number-toggle', show_label: 'Show card number', hide_label: 'Hide card number' },
+  'card-cvv': { toggle: 'card-cvv-toggle', show_label: 'Show security code', hide_label: 'Hide security code' },
+});
+
 const month_select = () => document.querySelector(`.custom-select[data-select="${MONTH}"]`);
 const text_of = (value) => (value === undefined || value === null ? '' : String(value));
 
 function set_month(value) {
   by_id(MONTH).value = value;
   refresh_custom_select(month_select());
+}
+
+function show_guarded_field(id, shown) {
+  set_field_shown(by_id(id), by_id(GUARDED_FIELDS[id].toggle), shown, GUARDED_FIELDS[id]);
+}
+
+function mask_guarded_fields(masked) {
+  for (const id of Object.keys(GUARDED_FIELDS)) show_guarded_field(id, !masked);
+}
+
+const guards_stored_card = () => state.has_view_password && by_id('card-id').value !== '';
+
+// Hiding never asks; showing waits for the gate, and an answer meant for an earlier opening of
+// the editor shows nothing.
+function toggle_guarded_field(id) {
+  if (is_field_shown(by_id(id))) {
+    show_guarded_field(id, false);
+    return;
+  }
+  const opening = state.card_editor_opening;
+  require_reveal_password(() => {
+    if (opening === state.card_editor_opening && is_dialog_open(DIALOG)) show_guarded_field(id, true);
+  });
 }
 
 function empty_editor() {
@@ -72,6 +104,7 @@ export function open_card_editor(id = null) {
   empty_editor();
   by_id('card-modal-title').textContent = id ? 'Edit card' : 'Add card';
   if (id) by_id('card-id').value = id;
+  mask_guarded_fields(guards_stored_card());
   clear_message(by_id('card-error'));
   open_dialog(DIALOG);
   init_custom_selects(by_id(DIALOG));
@@ -157,9 +190,15 @@ export function wire_card_editor() {
   by_id('card-cancel')?.addEventListener('click', close_card_editor);
   by_id('card-form')?.addEventListener('submit', save_card_form);
   by_id('add-card-btn')?.addEventListener('click', () => open_card_editor());
+  for (const id of Object.keys(GUARDED_FIELDS)) {
+    by_id(GUARDED_FIELDS[id].toggle)?.addEventListener('click', () => toggle_guarded_field(id));
+  }
   // A card's number and security code do not outlive the unlocked vault in a closed editor; an
-  // open one lies beneath the lock overlay and is there again after unlocking.
-  forget_on_lock(() => { if (!is_dialog_open(DIALOG)) empty_editor(); });
+  // open one lies beneath the lock overlay and is there again after unlocking, masked again.
+  forget_on_lock(() => {
+    if (!is_dialog_open(DIALOG)) empty_editor();
+    else if (guards_stored_card()) mask_guarded_fields(true);
+  });
   forget_on_erase(() => {
     close_card_editor();
     empty_editor();

@@ -1,27 +1,18 @@
 // The entry editor's password field: its show/hide toggle and the count line under it.
-// Whether the password shows is the field's type, never read back from its text.
 import { by_id } from '../frame/dom.js';
-import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
+import { is_field_shown, set_field_shown } from './field_mask.js';
+
+const LABELS = Object.freeze({ show_label: 'Show password', hide_label: 'Hide password' });
 
 export function set_password_shown(shown) {
-  const field = by_id('entry-password');
-  const toggle = by_id('entry-password-toggle');
-  if (field) field.type = shown ? 'text' : 'password';
-  if (!toggle) return;
-  const label = shown ? 'Hide password' : 'Show password';
-  toggle.setAttribute('title', label);
-  toggle.setAttribute('aria-label', label);
-  const icon = document.createElement('span');
-  icon.setAttribute('data-icon', shown ? 'eyeOff' : 'eye');
-  toggle.replaceChildren(icon);
-  inject_icons(toggle);
+  set_field_shown(by_id('entry-password'), by_id('entry-password-toggle'), shown, LABELS);
 }
 
 function is_password_shown() {
-  return by_id('entry-password')?.type === 'text';
+  return is_field_shown(by_id('entry-password'));
 }
 
 export function reset_password_toggle() {

@@ -236,12 +236,89 @@ function build(run, parent) {
   }
 }
 
+function parse(text) {
+  let run = headings(text);
+  for (const rule of INLINE_RULES) run = apply(run, rule);
+  return run;
+}
+
 // A fragment of nodes; empty for an empty or missing text.
 export function render_markdown_subset(text) {
   const view = document.createDocumentFragment();
   if (typeof text !== 'string' || text === '') return view;
-  let run = headings(text);
-  for (const rule of INLINE_RULES) run = apply(run, rule);
-  build(run, view);
+  build(parse(text), view);
   return view;
+}
+
+// A long note is drawn in blocks, each built when it comes into view. The webview lays a
+// paragraph of many thousand elements out in time that grows with the square of their count
+// (a 300 KB line of emphasis took over a minute), and building every node of a 512 KB note is
+// slow in itself; blocks of a few thousand characters keep both small. A block ends after a
+// line feed where one comes soon enough, else between two pieces (a very long line then has a
+// break where one block ends), so the text reads the same.
+export const BLOCKS_FROM = 32 * 1024;
+const BLOCK_CHARS = 4096;
+const piece_length = (piece) => (typeof piece === 'string' ? piece.length : piece.raw.length);
+
+function blocks_of(run) {
+  const blocks = [];
+  let block = [];
+  let size = 0;
+  const close = () => {
+    if (block.length > 0) blocks.push({ run: block, chars: size });
+    block = [];
+    size = 0;
+  };
+  for (let piece of run) {
+    while (typeof piece === 'string' && size + piece.length > BLOCK_CHARS) {
+      // Cut after the last line feed that fits, else at the limit; a line feed within the
+      // next stretch is waited for when the block is still short.
+      const room = Math.max(1, BLOCK_CHARS - size);
+      const feed = piece.lastIndexOf('\n', room);
+      const cut = feed >= 0 ? feed + 1 : (size === 0 || piece.length > 4 * BLOCK_CHARS ? room : 0);
+      if (cut === 0) break;
+      block.push(piece.slice(0, cut));
+      size += cut;
+      piece = piece.slice(cut);
+      close();
+    }
+    if (piece === '') continue;
+    block.push(piece);
+    size += piece_length(piece);
+    if (size >= BLOCK_CHARS) close();
+  }
+  close();
+  return blocks;
+}
+
+// The rendered view of a long text in `content`: blocks of estimated height, each built when
+// it nears the view. Answers a function that stops building (the content shows something else).
+export function render_markdown_blocks(content, text) {
+  const blocks = blocks_of(parse(text));
+  const line_chars = Math.max(20, Math.floor((content.clientWidth || 600) / 8));
+  const placeholders = blocks.map(({ chars }) => {
+    const holder = el('div', { class: 'note-block' });
+    holder.style.minHeight = `${Math.ceil(chars / line_chars) * 1.5}em`;
+    return holder;
+  });
+  const built = new Set();
+  const build_block = (i) => {
+    if (i < 0 || i >= blocks.length || built.has(i)) return;
+    built.add(i);
+    build(blocks[i].run, placeholders[i]);
+    placeholders[i].style.minHeight = '';
+    observer.unobserve(placeholders[i]);
+  };
+  const observer = new IntersectionObserver((entries) => {
+    for (const entry of entries) {
+      if (!entry.isIntersecting) continue;
+      const i = placeholders.indexOf(entry.target);
+      build_block(i);
+      build_block(i + 1);
+    }
+  }, { rootMargin: '50% 0px' });
+  content.replaceChildren(...placeholders);
+  build_block(0);
+  for (const holder of placeholders) observer.observe(holder);
+  return () => observer.disconnect();
 }

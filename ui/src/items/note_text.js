@@ -1,7 +1,7 @@
 // How a note's text is shown: its title, its plain view, its count line and the Plain/Rendered
 // switch. The detail, the viewer, the full-screen view and the editor share these.
 import { count_words_and_chars } from '../frame/text.js';
-import { append_lines, render_markdown_subset } from './markdown.js';
+import { append_lines, BLOCKS_FROM, render_markdown_blocks, render_markdown_subset } from './markdown.js';
 
 export function is_markdown_note(note) {
   return note?.format === 'markdown';
@@ -28,11 +28,21 @@ export function plain_view(text) {
   return view;
 }
 
+// Stops the block drawing of the long note a content element shows, if any.
+const stop_blocks = new WeakMap();
+
 // Fills a content element with the plain or the rendered view of a text; the style sheet sets
-// rendered markdown in the reading face.
+// rendered markdown in the reading face. A long text is rendered block by block as it comes
+// into view.
 export function show_note_view(content, view, text) {
   const rendered = view === 'rendered';
-  content.replaceChildren(rendered ? render_markdown_subset(text) : plain_view(text));
+  stop_blocks.get(content)?.();
+  stop_blocks.delete(content);
+  if (rendered && typeof text === 'string' && text.length >= BLOCKS_FROM) {
+    stop_blocks.set(content, render_markdown_blocks(content, text));
+  } else {
+    content.replaceChildren(rendered ? render_markdown_subset(text) : plain_view(text));
+  }
   content.classList.toggle('note-rendered', rendered);
 }
 

@@ -58,6 +58,8 @@ function forget_viewed_note() {
   find.input.value = '';
   find.count.textContent = '';
   find.content.replaceChildren();
+  by_id('textfile-view-title').textContent = '';
+  by_id('textfile-view-count').textContent = '';
 }
 
 export function wire_note_viewer() {

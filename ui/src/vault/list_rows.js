@@ -3,6 +3,7 @@
 import { el } from '../frame/dom.js';
 import { icon_element } from '../frame/icons.js';
 import { state } from '../frame/state.js';
+import { forget_on_lock } from '../shared/forget.js';
 import { mask_cardholder } from '../detail/card_masks.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
 import { start_entry_drag } from './entry_drag.js';
@@ -93,6 +94,12 @@ export function login_row(entry) {
 }
 
 // ---- the other kinds ----
+
+// A note's row shows the start of its text: a lock takes that away with the rest of the
+// note, and the lists are drawn again after the unlock.
+forget_on_lock(() => {
+  for (const preview of document.querySelectorAll('[data-textfile-id] .entry-item-subtitle')) preview.replaceChildren();
+});
 
 // The first 60 characters (not UTF-16 halves of one), and "…" when there is more.
 function note_preview(content) {

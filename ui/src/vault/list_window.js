@@ -87,13 +87,21 @@ function place(force, view) {
   watch_size(wanted[0]);
 }
 
-function measure_and_place() {
+function measure_and_place(view) {
   const { records } = drawing;
   const probe = row_for(records[Math.min(drawing.start >= 0 ? drawing.start : 0, records.length - 1)]);
   if (!probe.isConnected) drawing.top.after(probe);
   drawing.pitch = measure(probe);
   drawing.offset = rows_top();
-  place(true);
+  place(true, view);
+}
+
+// Puts the list back where it was scrolled to before its rows were replaced. Inside the list
+// column's size container the webview lays the list out once before the new rows have their
+// style, finds it empty, and scrolls it to the top; the rows are all there by the time this
+// runs, so the old place can be taken again (a list that is now shorter stops at its end).
+function restore_scroll(list, scroll) {
+  if (list.scrollTop !== scroll) list.scrollTop = scroll;
 }
 
 // After a change of size (the window, the density, the column becoming visible): the layout
@@ -130,7 +138,9 @@ function watch_size(probe) {
 
 // Draws the rows of `records` into `list` after the `leading` nodes (a banner, say), each
 // built by build_row(record).
-export function draw_rows(list, leading, records, build_row) {
+// The list keeps its scroll position when it is drawn again (a selection, a star, a copy, a
+// keystroke in the search); `fresh` (another section's list) starts it at the top.
+export function draw_rows(list, leading, records, build_row, { fresh = false } = {}) {
   observer?.disconnect();
   const windowed = records.length > WINDOW_MIN_ROWS;
   const before = drawing?.list === list ? drawing : null;
@@ -140,14 +150,15 @@ export function draw_rows(list, leading, records, build_row) {
     bottom: windowed ? el('div', { class: 'entry-list-spacer', 'aria-hidden': 'true' }) : null,
     leading, observed_list: null, observed_row: null,
   };
+  // Read while the list is still laid out, before it changes.
+  const view = { scroll: fresh ? 0 : list.scrollTop, height: list.clientHeight };
   if (!windowed) {
     list.replaceChildren(...leading, ...records.map(row_for));
     drawing.start = 0;
     drawing.end = records.length;
+    restore_scroll(list, view.scroll);
     return;
   }
-  // Read while the list is still laid out, before it changes.
-  const view = { scroll: list.scrollTop, height: list.clientHeight };
   // A redraw (a keystroke, a selection) keeps the scroll position: the list stays as tall as
   // before while the new rows are measured, so the browser has nothing to cut it back to.
   drawing.bottom.style.height = `${records.length * (before?.pitch || ESTIMATED_PITCH)}px`;
@@ -159,8 +170,9 @@ export function draw_rows(list, leading, records, build_row) {
     drawing.offset = before.offset;
     place(true, view);
   } else {
-    measure_and_place();
+    measure_and_place(view);
   }
+  restore_scroll(list, view.scroll);
 }
 
 // The list now shows something else (an empty state).

@@ -30,9 +30,15 @@ function clear_search() {
   render_section();
 }
 
+// The kind whose list the column showed last: drawing it again keeps its scroll position,
+// another kind's list starts at the top.
+let drawn_kind = null;
+
 function draw(kind, records, build_row, q, leading = []) {
   const list = by_id('entry-list');
   if (!list) return;
+  const fresh = kind !== drawn_kind;
+  drawn_kind = kind;
   if (records.length === 0) {
     forget_rows();
     list.className = list_class(kind, true);
@@ -40,7 +46,7 @@ function draw(kind, records, build_row, q, leading = []) {
     return;
   }
   list.className = list_class(kind, false);
-  draw_rows(list, leading, records, build_row);
+  draw_rows(list, leading, records, build_row, { fresh });
 }
 
 // The folder the login list is narrowed to; Secure notes' "notes" names no folder.

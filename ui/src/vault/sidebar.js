@@ -6,6 +6,7 @@ import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { read_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
+import { forget_on_erase } from '../shared/forget.js';
 import { stop_totp_poll } from '../detail/totp_poll.js';
 import { open_add_section_dialog } from './folder_dialogs.js';
 import { wire_folder_drag } from './folder_drag.js';
@@ -109,6 +110,14 @@ function toggle_sidebar() {
   show_collapsed(collapsed);
   write_key(STORAGE_KEYS.sidebar_collapsed, collapsed ? 'true' : 'false');
 }
+
+// The old vault's folders leave with it, and the next vault opens in the first section, as a
+// first vault does.
+forget_on_erase(() => {
+  state.section = 'entries';
+  by_id('sidebar-folders')?.replaceChildren();
+  set_active_sidebar_item(document.querySelector('#sidebar .sidebar-item[data-view="entries"][data-filter="all"]'));
+});
 
 export function wire_sidebar() {
   by_id('sidebar-section')?.addEventListener('click', handle_sidebar_click);

@@ -1,0 +1,12 @@
+// Giving memory back to the system after answers: the core keeps freed memory for the next large answer (see
+// commands/answer_memory.hpp), and the host returns it once calls have stopped for a moment, so the program does
+// not keep the size of its largest answers, or of a vault it has locked, while it sits idle.
+#pragma once
+
+namespace quorix::host {
+
+// After an answer has been handed to the page and freed: when the allocator holds a megabyte or more of free
+// memory, it goes back to the system once no answer has come for a moment (one pass for a burst of calls).
+void return_memory_after_answer();
+
+}  // namespace quorix::host

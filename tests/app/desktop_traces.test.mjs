@@ -1,0 +1,102 @@
+// What the program leaves on the desktop after it: a password it copied is not handed to the desktop's
+// clipboard manager whichever way the program ends, and a file written through its save dialog is not added to
+// the desktop's recent files. The clipboard manager is a stand-in (tests/tools/clipboard-keeper) that takes what
+// a program hands over on exit, as a desktop's manager does; the clipboard is read with xclip.
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { programBuilt, root, waitFor } from './harness.mjs';
+import { desktopSuite } from './desktop.mjs';
+
+const PASSWORD = 'Correct-Horse-42';
+const SECRET = 'Copied-Secret-4711';
+const keeperPath = join(root, 'build', process.env.QUORIX_BUILD || 'release', 'tests', 'tools', 'clipboard-keeper',
+  'clipboard-keeper');
+
+// The clipboard manager stand-in on the suite's display: `next()` answers the text the next ending program
+// handed over ('' for an emptied clipboard, null when it offered no text).
+async function startKeeper(display) {
+  const child = spawn(keeperPath, [], { env: { ...process.env, ...display.env }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = [];
+  createInterface({ input: child.stdout }).on('line', (line) => lines.push(line));
+  await waitFor(() => lines[0] === 'ready', 10000, 'the clipboard keeper');
+  let read = 1;
+  return {
+    async next() {
+      await waitFor(() => lines.length > read, 10000, 'the program to hand its clipboard over');
+      const line = lines[read++];
+      return line === 'kept nothing' ? null : Buffer.from(line.slice('kept '.length), 'hex').toString('utf8');
+    },
+    stop() { child.kill(); },
+  };
+}
+
+describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath) ? false : 'the program or the clipboard keeper is not built', timeout: 150000 }, () => {
+  const suite = desktopSuite({ before, after, shots: 'desktop-traces' });
+  const { desk } = suite;
+  let keeper = null;
+  let home = null;
+  before(async () => {
+    keeper = await startKeeper(suite.display);
+    home = mkdtempSync(join(suite.scratch, 'home-'));
+    mkdirSync(join(home, '.local', 'share'), { recursive: true });
+  });
+  after(() => keeper?.stop());
+
+  // The program runs in a home of its own, where GTK keeps the recent files.
+  const launch = () => desk.launch(suite.freshData(), { env: { HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') } });
+  const clipboard = () => suite.display.exec('xclip', ['-o', '-selection', 'clipboard']).catch(() => '');
+  const coreSays = async (p, cmd, args) => {
+    const answer = await p.invoke(cmd, args);
+    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
+    return answer.value;
+  };
+
+  // A vault with one login (the page, loaded again, finds it open), shown in the detail, whose password is copied with the detail's Copy button.
+  async function copyPassword(p) {
+    await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
+    await coreSays(p, 'add_entry', { request: { title: 'Mail', username: 'ann', password: SECRET } });
+    await p.js('location.reload(); return true');
+    await p.loaded(2);
+    await desk.click('#entry-list .entry-item[data-id]');
+    await desk.click('#detail-panel .copy-btn[data-kind="password"]');
+    await waitFor(async () => (await clipboard()) === SECRET, 10000, 'the password on the clipboard');
+  }
+
+  const WAYS_OUT = [
+    ['closing the window', (p) => p.op('close-window')],
+    ['Quit in the tray', () => desk.tray('Quit')],
+    ['SIGTERM', (p) => p.child.kill('SIGTERM')],
+    ['SIGINT', (p) => p.child.kill('SIGINT')],
+  ];
+  for (const [way, leave] of WAYS_OUT) {
+    test(`${way} clears a copied password before the clipboard is handed over`, async () => {
+      const p = await launch();
+      await copyPassword(p);
+      await leave(p);
+      assert.deepEqual(await p.exit(), { code: 0, signal: null });
+      assert.equal(await keeper.next(), '', 'the clipboard handed over is empty');
+    });
+  }
+
+  test('an export through the save dialog is not added to the recent files', async () => {
+    const p = await launch();
+    await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
+    await coreSays(p, 'add_entry', { request: { title: 'Bank', password: 'secret-1' } });
+    const target = join(home, 'vault-export-in-clear.json');
+    await p.js(`document.getElementById('export-to-file-modal').classList.remove('hidden');
+      document.getElementById('export-to-file-master-password').value = ${JSON.stringify(PASSWORD)};
+      document.getElementById('export-to-file-do').click();
+      return true;`);
+    await desk.saveFileAs('Save File', target);
+    await waitFor(() => existsSync(target), 15000, 'the export');
+    // GTK writes its list of recent files when the program ends.
+    await desk.quitFromTray();
+    const recent = join(home, '.local', 'share', 'recently-used.xbel');
+    const listed = existsSync(recent) ? readFileSync(recent, 'utf8') : '';
+    assert.equal(listed.includes('vault-export-in-clear'), false, listed);
+  });
+});

@@ -1,0 +1,80 @@
+// A scrolled list in the real window keeps its place while a person works in it: selecting a row, starring
+// one and copying from the detail redraw the list, and the list must neither jump back to its top nor lose
+// the selected row from view. Short lists are drawn whole, long ones only near the view; both are tried.
+import { describe, test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { programBuilt, waitFor } from './harness.mjs';
+import { desktopSuite } from './desktop.mjs';
+
+const PASSWORD = 'Correct-Horse-42';
+
+async function coreSays(p, cmd, args) {
+  const answer = await p.invoke(cmd, args);
+  assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
+  return answer.value;
+}
+
+// The list's scroll position and whether the selected row lies wholly inside the list's view.
+const LIST_VIEW = `const list = document.getElementById('entry-list');
+  await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  const row = list.querySelector('.entry-item.selected');
+  const box = list.getBoundingClientRect();
+  const r = row?.getBoundingClientRect();
+  return { scrollTop: list.scrollTop, selected: row?.dataset.id ?? null,
+    inView: r !== undefined && r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5 };`;
+
+// The last row wholly inside the list's view.
+const LAST_VISIBLE_ROW = `const list = document.getElementById('entry-list');
+  const box = list.getBoundingClientRect();
+  const rows = [...list.querySelectorAll('.entry-item')].filter((row) => {
+    const r = row.getBoundingClientRect();
+    return r.top >= box.top && r.bottom <= box.bottom;
+  });
+  return rows.at(-1).dataset.id;`;
+
+describe('a scrolled list in the program', { skip: programBuilt ? false : 'the program is not built', timeout: 480000 }, () => {
+  const suite = desktopSuite({ before, after, shots: 'list-scroll' });
+  const { desk } = suite;
+
+  for (const count of [40, 100]) {
+    test(`${count} logins: selecting, starring and copying keep the scroll and the selected row in view`, async () => {
+      const p = await desk.launch();
+      await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
+      // Added from inside the page, one after the other: one round trip for the lot.
+      await p.js(`for (let i = 0; i < ${count}; i += 1) {
+          const n = String(i).padStart(3, '0');
+          await window.__QUORIX__.invoke('add_entry', { request: { title: 'Site ' + n, username: 'user' + n, password: 'pw-' + n + '-secret' } });
+        }
+        return true`, 300000);
+      await p.js('location.reload(); return true');
+      await p.loaded(2);
+      await p.until(`return document.querySelectorAll('#entry-list .entry-item').length > 0`, 'the rows');
+
+      // Scrolled to its end by the wheel, as a person does.
+      await desk.click('#entry-list .entry-item');
+      await p.until(`return document.querySelector('#detail-panel .detail-entry') !== null`, 'the first detail');
+      const [x, y] = await desk.pointAt('#entry-list');
+      await desk.xdotool('mousemove', String(x), String(y));
+      for (let i = 0; i < 4; i += 1) await desk.xdotool('click', '--repeat', '40', '--delay', '5', '5');
+      await p.until(`const l = document.getElementById('entry-list');
+        return l.scrollTop > 0 && Math.abs(l.scrollTop + l.clientHeight - l.scrollHeight) < 2`, 'the list scrolled to its end');
+      const scrolled = await p.js(`return document.getElementById('entry-list').scrollTop`);
+
+      const last = await p.js(LAST_VISIBLE_ROW);
+      await desk.click(`#entry-list .entry-item[data-id="${last}"]`);
+      await p.until(`return document.getElementById('detail-panel').getAttribute('data-entry-id') === ${JSON.stringify(last)}`,
+        'the clicked row\'s detail');
+      assert.deepEqual(await p.js(LIST_VIEW), { scrollTop: scrolled, selected: last, inView: true }, 'after selecting');
+
+      await desk.click(`#entry-list .entry-item[data-id="${last}"] .entry-star-btn`);
+      await waitFor(async () => (await coreSays(p, 'get_entry', { id: last })).favorite === true, 10000, 'the star');
+      assert.deepEqual(await p.js(LIST_VIEW), { scrollTop: scrolled, selected: last, inView: true }, 'after starring');
+
+      await desk.click('#detail-panel .copy-btn[data-kind="password"]');
+      await p.until(`return document.getElementById('toast-container').textContent !== ''`, 'the copy\'s toast');
+      assert.deepEqual(await p.js(LIST_VIEW), { scrollTop: scrolled, selected: last, inView: true }, 'after copying');
+      await desk.screenshot(`${count}-logins-after-copy`);
+      assert.deepEqual(await p.problems(), []);
+    });
+  }
+});
