@@ -54,9 +54,11 @@ class InFlight {
 // guard has poisoned the holder on the way out.)
 Answer run_guarded(const CommandEntry& entry, CommandEnvironment& environment, const std::string& args_json) {
   try {
-    const CommandArguments args = CommandArguments::parse(args_json);
+    CommandArguments args = CommandArguments::parse(args_json);
     CommandContext context(entry.name, environment);
-    return entry.run(context, args);
+    Answer answer = entry.run(context, args);
+    args.wipe();
+    return answer;
   } catch (const std::exception& failure) {
     return error_answer(AppError::serialization(failure.what()));
   } catch (...) {

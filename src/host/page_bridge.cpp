@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/permission_authority.hpp"
+#include "crypto/secure_buffer.hpp"
 #include "host/app_scheme.hpp"
 #include "host/call_args.hpp"
 #include "host/embedded_assets.hpp"
@@ -65,6 +66,7 @@ struct PendingReply {
     JSCValue* value = jsc_value_new_string(context, json.c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
+    crypto::wipe(envelope);  // an answer may carry a password or a whole export
   }
 };
 
@@ -82,6 +84,7 @@ void deliver_on_main(PendingReply* pending, commands::Answer answer) {
       [](gpointer p) -> gboolean {
         auto* delivery = static_cast<Delivery*>(p);
         delivery->pending->answer(delivery->answer.ok, delivery->answer.json);
+        crypto::wipe(delivery->answer.json);
         return G_SOURCE_REMOVE;
       },
       d, [](gpointer p) {
@@ -135,6 +138,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (jsc_value_is_string(value)) {
     std::string text = take(jsc_value_to_string(value));
     message = jsc_value_new_from_json(jsc_value_get_context(value), text.c_str());
+    crypto::wipe(text);  // the call's arguments, passwords among them
     jsc_context_clear_exception(jsc_value_get_context(value));  // malformed text leaves one behind
   }
   if (!message || !jsc_value_is_object(message)) {

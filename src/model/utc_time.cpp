@@ -8,7 +8,7 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const auto yoe = static_cast<unsigned>(y - era * 400);
@@ -41,6 +41,10 @@ unsigned days_in_month(std::int64_t y, unsigned m) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
 }
+
+// The instants whose UTC year has four digits: 0000-01-01T00:00:00Z up to, not including, 10000-01-01T00:00:00Z.
+constexpr std::int64_t kFirstReadableSecond = days_from_civil(0, 1, 1) * kSecondsPerDay;
+constexpr std::int64_t kPastLastReadableSecond = days_from_civil(10000, 1, 1) * kSecondsPerDay;
 
 class Rfc3339Parser {
  public:
@@ -98,7 +102,11 @@ class Rfc3339Parser {
       return std::unexpected(std::string("no possible date and time matching input"));
     }
     const std::int64_t local = days_from_civil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
-    return UtcTime{local - offset_seconds, nanos};
+    const std::int64_t utc = local - offset_seconds;
+    // An offset can carry a time at either end of the four-digit years past them; such a time could not be
+    // written in the form this reader takes back, so it is refused here rather than kept.
+    if (utc < kFirstReadableSecond || utc >= kPastLastReadableSecond) return out_of_range();
+    return UtcTime{utc, nanos};
   }
 
  private:

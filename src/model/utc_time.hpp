@@ -18,7 +18,8 @@ struct UtcTime {
   // Reads year-month-day, T or t or a blank, hours:minutes:seconds with an optional fraction, then Z or z, UTC in
   // any case, or +hh:mm / -hh:mm; the offset is applied and not kept. On failure the reason alone, one of
   // "input contains invalid characters", "premature end of input", "trailing input", "input is out of range",
-  // "no possible date and time matching input".
+  // "no possible date and time matching input". A time whose UTC year falls outside 0000 to 9999 once the offset
+  // is applied is "input is out of range".
   static std::expected<UtcTime, std::string> parse(std::string_view text);
 
   // 2026-02-14T10:20:30Z, with ".250", ".000015" or ".123456700" before the Z when the fraction is not zero: the

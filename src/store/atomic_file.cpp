@@ -40,55 +40,72 @@ Result<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-Result<void> sync_directory(const std::filesystem::path& dir) {
-  UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) return fail(os_error(errno));
-  if (::fsync(fd.get()) != 0) return fail(os_error(errno));
-  return fd.close();
-}
-
 bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
-// The temporary file of one replacement: removed on every way out unless it has been renamed into place.
+// The temporary file of one replacement, in the target's own open folder: removed on every way out unless it has
+// been renamed into place.
 class TempFile {
  public:
-  static Result<TempFile> create(const std::filesystem::path& target) {
+  static Result<TempFile> create(const FolderHandle& folder, std::string_view target_name) {
     for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-      std::filesystem::path path = replacement_temp_path(target);
+      std::string name = replacement_temp_name(target_name);
       // O_EXCL: a new file or nothing; O_NOFOLLOW: never through a link someone put at the name.
-      UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-      if (fd.valid()) return TempFile(std::move(path), std::move(fd));
-      if (errno != EEXIST) return fail(os_error(errno));
+      UniqueFd fd(::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                           0600));
+      if (fd.valid()) return TempFile(folder.fd(), std::move(name), std::move(fd));
+      if (errno != EEXIST) return fail(folder_write_error(folder, errno));
     }
     return fail(os_error(EEXIST));
   }
   TempFile(TempFile&& other) noexcept
-      : path_(std::move(other.path_)), fd_(std::move(other.fd_)), placed_(std::exchange(other.placed_, true)) {}
+      : folder_fd_(other.folder_fd_), name_(std::move(other.name_)), fd_(std::move(other.fd_)),
+        placed_(std::exchange(other.placed_, true)) {}
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   TempFile& operator=(TempFile&&) = delete;
   ~TempFile() {
-    if (!placed_) ::unlink(path_.c_str());
+    if (!placed_) ::unlinkat(folder_fd_, name_.c_str(), 0);
   }
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::string& name() const { return name_; }
   UniqueFd& fd() { return fd_; }
   void placed() { placed_ = true; }
 
  private:
-  TempFile(std::filesystem::path path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
-  std::filesystem::path path_;
+  TempFile(int folder_fd, std::string name, UniqueFd fd) : folder_fd_(folder_fd), name_(std::move(name)), fd_(std::move(fd)) {}
+  int folder_fd_;  // borrowed from the caller's folder, which outlives this file
+  std::string name_;
   UniqueFd fd_;
   bool placed_ = false;
 };
 
+// The folder of `path` and the name in it, as the path's own text gives them.
+struct FolderAndName {
+  FolderHandle folder;
+  std::string name;
+};
+
+Result<FolderAndName> split_path(const std::filesystem::path& path) {
+  if (auto text = check_path_text(path); !text) return fail(std::move(text.error()));
+  auto folder = FolderHandle::open(path.parent_path());
+  if (!folder) return fail(std::move(folder.error()));
+  return FolderAndName{std::move(*folder), path.filename().string()};
+}
+
 }  // namespace
 
-Result<FileReader> FileReader::open(const std::filesystem::path& path, std::uint64_t max_size) {
-  auto file = open_regular_file(path, FinalLink::Refuse);
+Result<FileReader> FileReader::checked(Result<OpenRegularFile> file, std::uint64_t max_size) {
   if (!file) return fail(std::move(file.error()));
   if (file->stated_size > max_size) return fail(too_large());
   return FileReader(std::move(file->fd), max_size);
+}
+
+Result<FileReader> FileReader::open(const std::filesystem::path& path, std::uint64_t max_size) {
+  return checked(open_regular_file(path, FinalLink::Refuse), max_size);
+}
+
+Result<FileReader> FileReader::open(const FolderHandle& folder, std::string_view name, std::uint64_t max_size) {
+  return checked(open_regular_file_in(folder, name), max_size);
 }
 
 Result<std::size_t> FileReader::read_into(std::uint64_t offset, std::span<std::uint8_t> out) const {
@@ -144,9 +161,19 @@ Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& p
   return reader->read_from(0);
 }
 
+Result<std::vector<std::uint8_t>> read_whole_file(const FolderHandle& folder, std::string_view name,
+                                                  std::uint64_t max_size) {
+  auto reader = FileReader::open(folder, name, max_size);
+  if (!reader) return fail(std::move(reader.error()));
+  return reader->read_from(0);
+}
+
 std::filesystem::path replacement_temp_path(const std::filesystem::path& target) {
+  return target.parent_path() / replacement_temp_name(target.filename().string());
+}
+
+std::string replacement_temp_name(std::string_view name) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  const std::string name = target.filename().string();
   std::string temp = ".";
   temp.append(name, 0, std::min(name.size(), kTempTargetBytes));
   temp += '.';
@@ -157,7 +184,7 @@ std::filesystem::path replacement_temp_path(const std::filesystem::path& target)
     temp += kDigits[b & 0x0F];
   }
   temp += kTempSuffix;
-  return target.parent_path() / temp;
+  return temp;
 }
 
 std::optional<std::string_view> replacement_temp_target(std::string_view name) {
@@ -169,23 +196,62 @@ std::optional<std::string_view> replacement_temp_target(std::string_view name) {
   return name.substr(1, name.size() - 1 - kTail);
 }
 
-void remove_leftover_files(const std::filesystem::path& dir,
-                           const std::function<bool(std::string_view name)>& is_leftover) noexcept {
-  DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return;
-  const int dir_fd = ::dirfd(listing);
+std::vector<std::string> folder_entries(const FolderHandle& dir) {
+  std::vector<std::string> names;
+  // The listing gets a descriptor of its own (with its own reading position): closedir closes it, and the
+  // folder's own stays open.
+  UniqueFd listed(::openat(dir.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listed.valid()) return names;
+  DIR* listing = ::fdopendir(listed.get());
+  if (listing == nullptr) return names;
+  listed.release();  // the listing owns it now
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || !is_leftover(name)) continue;
-    // unlinkat without AT_REMOVEDIR removes files, links, FIFOs and device nodes, never a folder.
-    ::unlinkat(dir_fd, entry->d_name, 0);
+    if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(listing);
+  return names;
+}
+
+void remove_leftover_files(const FolderHandle& dir,
+                           const std::function<bool(std::string_view name)>& is_leftover) noexcept {
+  for (const std::string& name : folder_entries(dir)) {
+    // unlinkat without AT_REMOVEDIR removes files, links, FIFOs and device nodes, never a folder.
+    if (is_leftover(name)) ::unlinkat(dir.fd(), name.c_str(), 0);
+  }
+}
+
+Result<bool> remove_file_in(const FolderHandle& folder, std::string_view name) {
+  const std::string entry(name);
+  if (::unlinkat(folder.fd(), entry.c_str(), 0) == 0) return true;
+  if (errno == ENOENT) return false;
+  return fail(folder_write_error(folder, errno));
+}
+
+bool entry_exists_in(const FolderHandle& folder, std::string_view name) noexcept {
+  const std::string entry(name);
+  struct stat info {};
+  return ::fstatat(folder.fd(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::string_view to) {
+  const std::string source(from), target(to);
+  if (::renameat(folder.fd(), source.c_str(), folder.fd(), target.c_str()) != 0) {
+    return fail(folder_write_error(folder, errno));
+  }
+  return {};
 }
 
 Result<void> replace_file_atomically(const std::filesystem::path& path,
                                      std::initializer_list<std::span<const std::uint8_t>> parts) {
-  auto temp = TempFile::create(path);
+  auto place = split_path(path);
+  if (!place) return fail(std::move(place.error()));
+  return replace_file_atomically(place->folder, place->name, parts);
+}
+
+Result<void> replace_file_atomically(const FolderHandle& folder, std::string_view name,
+                                     std::initializer_list<std::span<const std::uint8_t>> parts) {
+  auto temp = TempFile::create(folder, name);
   if (!temp) return fail(std::move(temp.error()));
   // The mode of a new file is cut by the umask; the owner must still be able to read it back.
   if (::fchmod(temp->fd().get(), 0600) != 0) return fail(os_error(errno));
@@ -194,9 +260,9 @@ Result<void> replace_file_atomically(const std::filesystem::path& path,
   }
   if (::fsync(temp->fd().get()) != 0) return fail(os_error(errno));
   if (auto closed = temp->fd().close(); !closed) return closed;
-  if (::rename(temp->path().c_str(), path.c_str()) != 0) return fail(os_error(errno));
+  if (auto renamed = rename_in(folder, temp->name(), name); !renamed) return renamed;
   temp->placed();
-  return sync_directory(path.parent_path());
+  return folder.sync();
 }
 
 }  // namespace quorix::crypto

@@ -8,10 +8,13 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "store/bounded_file_read.hpp"
+#include "store/folder_handle.hpp"
 #include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
@@ -26,6 +29,8 @@ class FileReader {
   // A failure is `Serialization` with the system's text, "not a regular file", or "file too large" when the
   // file is longer than `max_size` bytes.
   static Result<FileReader> open(const std::filesystem::path& path, std::uint64_t max_size);
+  // The file `name` in `folder`, by the same rules.
+  static Result<FileReader> open(const FolderHandle& folder, std::string_view name, std::uint64_t max_size);
 
   FileReader(FileReader&&) noexcept = default;
   FileReader(const FileReader&) = delete;
@@ -39,6 +44,7 @@ class FileReader {
 
  private:
   FileReader(UniqueFd fd, std::uint64_t max_size) : fd_(std::move(fd)), max_size_(max_size) {}
+  static Result<FileReader> checked(Result<OpenRegularFile> file, std::uint64_t max_size);
   Result<std::size_t> read_into(std::uint64_t offset, std::span<std::uint8_t> out) const;
   UniqueFd fd_;
   std::uint64_t max_size_;
@@ -46,6 +52,8 @@ class FileReader {
 
 // The whole file, by the rules of FileReader.
 Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path, std::uint64_t max_size);
+Result<std::vector<std::uint8_t>> read_whole_file(const FolderHandle& folder, std::string_view name,
+                                                  std::uint64_t max_size);
 
 // Writes `parts`, one after the other, to a new temporary file beside `path` (see replacement_temp_path; created
 // exclusively, never through a link, mode 0600), flushes it to disk, renames it over `path` and flushes the
@@ -53,18 +61,33 @@ Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& p
 // untouched unless the rename happened, and a failed attempt removes its temporary file again.
 Result<void> replace_file_atomically(const std::filesystem::path& path,
                                      std::initializer_list<std::span<const std::uint8_t>> parts);
+// The same for the file `name` in `folder`: the temporary file, the rename and the flush all happen in that one
+// open folder. When the folder has been removed meanwhile, the failure says so.
+Result<void> replace_file_atomically(const FolderHandle& folder, std::string_view name,
+                                     std::initializer_list<std::span<const std::uint8_t>> parts);
+
+// Removes the entry `name` of `folder` (a link itself, never what it points to; never a folder). True when one was
+// there; a missing entry is no error.
+Result<bool> remove_file_in(const FolderHandle& folder, std::string_view name);
+// Whether anything (a link included, not followed) is at `name` in `folder`.
+bool entry_exists_in(const FolderHandle& folder, std::string_view name) noexcept;
+// Renames `from` to `to` within `folder`, replacing what `to` named.
+Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::string_view to);
 
 // The temporary file of one replacement of `target`: in the same folder, named "." + the target's name (its
 // first 200 bytes) + "." + 16 random hexadecimal digits + ".tmp". No two writers pick the same name, and no
 // writer reuses a name another has left behind.
 std::filesystem::path replacement_temp_path(const std::filesystem::path& target);
+std::string replacement_temp_name(std::string_view target_name);
 
 // For a name made by replacement_temp_path, the target's name (cut as it was); otherwise nothing.
 std::optional<std::string_view> replacement_temp_target(std::string_view name);
 
 // Unlinks every entry of `dir` whose name `is_leftover` accepts: a link is removed itself (never followed), a
 // folder stays, and nothing is opened, so a FIFO or device cannot block. Failures are ignored.
-void remove_leftover_files(const std::filesystem::path& dir,
-                           const std::function<bool(std::string_view name)>& is_leftover) noexcept;
+void remove_leftover_files(const FolderHandle& dir, const std::function<bool(std::string_view name)>& is_leftover) noexcept;
+
+// The names of the entries of `dir` (not "." and ".."), in no particular order; nothing when it cannot be listed.
+std::vector<std::string> folder_entries(const FolderHandle& dir);
 
 }  // namespace quorix::crypto

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "crypto/secure_buffer.hpp"
@@ -17,11 +18,10 @@ namespace {
 
 AppError not_regular() { return AppError::serialization("not a regular file"); }
 
-}  // namespace
-
-Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path, FinalLink links) {
+// Opens `path` relative to `dir_fd` (AT_FDCWD: as given) and checks that it is a regular file.
+Result<OpenRegularFile> open_regular_at(int dir_fd, const char* path, FinalLink links) {
   const int no_follow = links == FinalLink::Refuse ? O_NOFOLLOW : 0;
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow));
+  UniqueFd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | no_follow));
   if (!fd.valid()) {
     // With O_NOFOLLOW, a link as the last component gives ELOOP.
     if (errno == ELOOP && no_follow != 0) return fail(not_regular());
@@ -35,7 +35,28 @@ Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path, Fin
   return OpenRegularFile{std::move(fd), stated_size};
 }
 
+}  // namespace
+
+Result<void> check_path_text(const std::filesystem::path& path) {
+  if (path.native().find('\0') != std::string::npos) {
+    return fail(AppError::serialization("path contains a NUL character"));
+  }
+  return {};
+}
+
+Result<OpenRegularFile> open_regular_file(const std::filesystem::path& path, FinalLink links) {
+  if (auto text = check_path_text(path); !text) return fail(std::move(text.error()));
+  return open_regular_at(AT_FDCWD, path.c_str(), links);
+}
+
+Result<OpenRegularFile> open_regular_file_in(const FolderHandle& folder, std::string_view name) {
+  const std::string file(name);
+  if (auto text = check_path_text(file); !text) return fail(std::move(text.error()));
+  return open_regular_at(folder.fd(), file.c_str(), FinalLink::Refuse);
+}
+
 Result<bool> check_replaceable_file(const std::filesystem::path& path) {
+  if (auto text = check_path_text(path); !text) return fail(std::move(text.error()));
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return false;

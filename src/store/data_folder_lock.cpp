@@ -1,6 +1,5 @@
 #include "store/data_folder_lock.hpp"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -10,21 +9,21 @@
 #include <utility>
 
 #include "store/storage_location.hpp"
-#include "store/unique_fd.hpp"
 
 namespace quorix::crypto {
 
-// One locked lock file and the number of claims on it. Entries live in a list, so a claim's pointer stays valid.
+// One locked folder and the number of claims on it. Entries live in a list, so a claim's pointer stays valid.
 struct detail::HeldFolderLock {
   dev_t device;
   ino_t inode;
-  UniqueFd fd;  // closing it lets go of the lock
+  FolderHandle folder;  // closing it lets go of the lock
   std::size_t claims;
+  std::filesystem::path path;  // the name it was first claimed by
 };
 
 namespace {
 
-// The lock files this process holds; a file is told by its device and inode, whatever path named it.
+// The folders this process holds; a folder is told by its device and inode, whatever path named it.
 struct Registry {
   std::mutex mutex;
   std::list<detail::HeldFolderLock> held;
@@ -51,6 +50,18 @@ DataFolderClaim& DataFolderClaim::operator=(DataFolderClaim&& other) noexcept {
 
 DataFolderClaim::~DataFolderClaim() { release(); }
 
+const FolderHandle& DataFolderClaim::folder() const noexcept { return held_->folder; }
+
+Result<FolderHandle> DataFolderClaim::open_folder() const {
+  if (auto by_name = FolderHandle::open(held_->path)) {
+    struct stat info {};
+    if (::fstat(by_name->fd(), &info) == 0 && info.st_dev == held_->device && info.st_ino == held_->inode) {
+      return by_name;
+    }
+  }
+  return held_->folder.duplicate();
+}
+
 void DataFolderClaim::release() noexcept {
   if (held_ == nullptr) return;
   Registry& r = registry();
@@ -67,29 +78,23 @@ void DataFolderClaim::release() noexcept {
 Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir) {
   Registry& r = registry();
   const std::lock_guard hold(r.mutex);
-  const std::filesystem::path path = dir / kLockFileName;
-  // Read-only is enough for flock, and opens an existing lock file on a read-only mount too; O_NOFOLLOW and
-  // O_NONBLOCK: a link is not followed, and a FIFO put at the name cannot hold the open.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
-  if (!fd.valid()) {
-    if (errno == ELOOP) return fail(AppError::serialization("not a regular file"));
-    return fail(os_error(errno));
-  }
+  auto folder = FolderHandle::open(dir);
+  if (!folder) return fail(std::move(folder.error()));
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return fail(os_error(errno));
-  if (!S_ISREG(info.st_mode)) return fail(AppError::serialization("not a regular file"));
+  if (::fstat(folder->fd(), &info) != 0) return fail(os_error(errno));
   for (detail::HeldFolderLock& held : r.held) {
     if (held.device == info.st_dev && held.inode == info.st_ino) {
       ++held.claims;
       return DataFolderClaim(&held, false);  // this process holds it already; the new descriptor is closed
     }
   }
-  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+  // The lock is on the open folder itself: another process reaching the same folder by any path is refused.
+  while (::flock(folder->fd(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) return fail(AppError::vault_in_use());
     return fail(os_error(errno));
   }
-  r.held.push_back(detail::HeldFolderLock{info.st_dev, info.st_ino, std::move(fd), 1});
+  r.held.push_back(detail::HeldFolderLock{info.st_dev, info.st_ino, std::move(*folder), 1, dir});
   return DataFolderClaim(&r.held.back(), true);
 }
 

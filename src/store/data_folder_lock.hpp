@@ -1,27 +1,27 @@
-// One process at a time on a data folder.
+// One process at a time on a data folder, and that process only ever in the folder it locked.
 //
-// A process that opens a vault holds an exclusive advisory lock (flock) on the file `vault.lock` in its data
-// folder, from the unlock or creation until the session ends (lock, erase, reset, a replacing unlock) or the
-// process ends; the kernel drops the lock of a process that dies. Another process that wants the folder for a
+// A process that opens a vault opens its data folder once, holds an exclusive advisory lock (flock) on that open
+// folder itself, and from then on names every file of the session relative to it (see FolderHandle). The lock and
+// the files stay with the folder that was opened, whatever happens to the names meanwhile: a folder link
+// re-pointed, the folder renamed or another one put at its name. Another process that wants the same folder for a
 // session of its own, or to remove its vault, is refused at once with `VaultInUse` ("Vault is open in another
-// process"); nothing waits for the lock.
+// process"), by whatever path it reaches it; nothing waits for the lock. The lock lasts from the unlock or creation
+// until the session ends (lock, erase, reset, a replacing unlock) or the process ends; the kernel drops the lock of
+// a process that dies. No lock file is involved, so there is none whose removal could let a second process in.
 //
-// Within the process, claims on one folder share the one lock: a second unlock while a session is open, or an
-// erase of the open vault, is not refused. The lock is let go when the last claim on the folder is released.
-// The lock file is never removed (removing a lock file while another process opens it would let two of them
-// hold "the" lock).
+// Within the process, claims on one folder share the one lock: a second unlock while a session is open is not
+// refused. The lock is let go when the last claim on the folder is released.
 #pragma once
 
 #include <filesystem>
 
+#include "store/folder_handle.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {
 
-inline constexpr const char* kLockFileName = "vault.lock";
-
 namespace detail {
-struct HeldFolderLock;  // one locked lock file of this process, with its number of claims
+struct HeldFolderLock;  // one locked folder of this process, with its number of claims
 }  // namespace detail
 
 class DataFolderClaim {
@@ -37,6 +37,12 @@ class DataFolderClaim {
   // True when this claim took the lock: no other claim of this process held the folder, so no save of this
   // process can be under way there and files that interrupted writes left behind may be cleared away.
   bool took_lock() const noexcept { return took_lock_; }
+  // The locked folder, open since the claim; valid while this claim holds it.
+  const FolderHandle& folder() const noexcept;
+  // The locked folder opened again for one piece of work: through the name it was claimed by when that name
+  // still leads to this very folder, so that the access a mount over that name grants is honoured (a read-only
+  // mount makes saves fail), else through the handle kept since the claim. Never another folder.
+  Result<FolderHandle> open_folder() const;
   // Lets go of this claim (and of the lock, when it was the last one). Holding nothing is fine.
   void release() noexcept;
 
@@ -47,9 +53,8 @@ class DataFolderClaim {
   bool took_lock_ = false;
 };
 
-// Claims the data folder `dir` (which must exist) for this process. `VaultInUse` when another process holds
-// it; a lock file that is not a regular file is `Serialization` "not a regular file"; other failures carry the
-// system's text. Never blocks.
+// Opens the data folder `dir` leads to now (it must exist) and claims it for this process. `VaultInUse` when
+// another process holds it; other failures carry the system's text. Never blocks.
 Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir);
 
 }  // namespace quorix::crypto

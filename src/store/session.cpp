@@ -2,10 +2,14 @@
 
 #include <exception>
 
+#include "store/record_wipe.hpp"
+
 namespace quorix::crypto {
 
 void drop_session(Session& session) noexcept {
   session.master_password.wipe();
+  // The decrypted records: every text in them overwritten before their memory is given back.
+  wipe_contents(session.vault);
   session.vault = Vault{};
   session.master_password = SecretBytes{};
   session.data_folder.release();

@@ -1,5 +1,6 @@
 #include "store/storage_location.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "config/app_identity.hpp"
+#include "store/folder_handle.hpp"
 #include "model/record_codec.hpp"
 
 namespace quorix::crypto {
@@ -75,6 +77,12 @@ Result<fs::path> resolve_attachments_dir() {
   fs::path dir = parent / kAttachmentsDirName;
   if (auto made = create_private_dir(dir); !made) return fail(std::move(made.error()));
   return dir;
+}
+
+bool vault_file_present(const FolderHandle& folder) noexcept {
+  struct stat info {};
+  return ::fstatat(folder.fd(), kVaultFileName, &info, 0) == 0 && S_ISREG(info.st_mode) &&
+         static_cast<std::uintmax_t>(info.st_size) >= kVaultFileMinSize;
 }
 
 bool vault_file_present(const fs::path& path) noexcept {

@@ -14,6 +14,8 @@
 
 namespace quorix::crypto {
 
+class FolderHandle;
+
 inline constexpr const char* kVaultFileName = "vault.bin";
 inline constexpr const char* kAttachmentsDirName = "attachments";
 // The length of the vault header: anything shorter cannot be a vault file.
@@ -30,6 +32,8 @@ Result<std::filesystem::path> resolve_attachments_dir();
 
 // Whether a complete vault file could be there: its metadata reads and it is at least 60 bytes long.
 bool vault_file_present(const std::filesystem::path& path) noexcept;
+// The same for `vault.bin` in the open `folder` (a link there is followed, as the path form does).
+bool vault_file_present(const FolderHandle& folder) noexcept;
 
 // `Serialization` with the system's text for the error, e.g. "Permission denied (os error 13)".
 AppError map_io_error(const std::error_code& error);

@@ -11,13 +11,10 @@
 
 namespace quorix::crypto {
 
-void remove_interrupted_saves(const std::filesystem::path& vault_path) noexcept {
-  const std::string vault_name = vault_path.filename().string();
-  std::filesystem::path legacy = vault_path.filename();
-  legacy.replace_extension("tmp");
-  const std::string legacy_name = legacy.string();
-  remove_leftover_files(vault_path.parent_path(), [&](std::string_view name) {
-    return name == legacy_name || replacement_temp_target(name) == std::optional<std::string_view>(vault_name);
+void remove_interrupted_saves(const FolderHandle& folder) noexcept {
+  const std::string_view vault_name = kVaultFileName;
+  remove_leftover_files(folder, [&](std::string_view name) {
+    return name == "vault.tmp" || replacement_temp_target(name) == std::optional<std::string_view>(vault_name);
   });
 }
 
@@ -26,7 +23,7 @@ namespace {
 // A save's two slow halves run side by side: the key derivation on this thread, and building the plaintext
 // (encoding and framing the vault) on a helper thread; if no thread can be started, the plaintext is built here
 // afterwards. The vault is only read meanwhile, under the caller's session lock.
-Result<void> seal_and_replace(const std::filesystem::path& path, std::span<const std::uint8_t> password,
+Result<void> seal_and_replace(const FolderHandle& folder, std::string_view name, std::span<const std::uint8_t> password,
                               const KdfParams& costs, std::function<Result<SecretBytes>()> make_plaintext) {
   auto pending_plaintext = std::async(std::launch::async | std::launch::deferred, std::move(make_plaintext));
   auto sealing = derive_vault_sealing(password, costs);
@@ -35,18 +32,24 @@ Result<void> seal_and_replace(const std::filesystem::path& path, std::span<const
   if (!sealing) return fail(std::move(sealing.error()));
   auto sealed = seal_vault_plaintext(*sealing, plaintext->span());
   if (!sealed) return fail(std::move(sealed.error()));
-  return replace_file_atomically(path, {sealed->header, sealed->payload});
+  return replace_file_atomically(folder, name, {sealed->header, sealed->payload});
 }
 
-}  // namespace
+// The open folder of `path` and the file's name in it.
+struct FileInFolder {
+  FolderHandle folder;
+  std::string name;
+};
 
-Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
-                             std::span<const std::uint8_t> password, const KdfParams& costs) {
-  return seal_and_replace(path, password, costs, [json] { return frame_vault_json(json); });
+Result<FileInFolder> file_in_folder(const std::filesystem::path& path) {
+  auto folder = FolderHandle::open(path.parent_path());
+  if (!folder) return fail(std::move(folder.error()));
+  return FileInFolder{std::move(*folder), path.filename().string()};
 }
 
-Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto file = FileReader::open(path, kVaultFileMaxSize);
+Result<OpenedVaultFile> load_vault_file(const FolderHandle& folder, std::string_view name,
+                                        std::span<const std::uint8_t> password) {
+  auto file = FileReader::open(folder, name, kVaultFileMaxSize);
   if (!file) return fail(std::move(file.error()));
   auto head = file->read_at(0, kVaultHeaderSize);
   if (!head) return fail(std::move(head.error()));
@@ -63,11 +66,11 @@ Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::
   return open_vault_payload(*header, *enc_key, *payload);
 }
 
-Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
-                        std::uint8_t kdf_level) {
+Result<void> save_vault_in(const FolderHandle& folder, std::string_view name, const Vault& vault,
+                           std::span<const std::uint8_t> password, std::uint8_t kdf_level) {
   auto costs = kdf_preset(kdf_level);
   if (!costs) return fail(std::move(costs.error()));
-  return seal_and_replace(path, password, *costs, [&vault]() -> Result<SecretBytes> {
+  return seal_and_replace(folder, name, password, *costs, [&vault]() -> Result<SecretBytes> {
     std::string json = encode_vault_compact(vault);
     auto plaintext = frame_vault_json(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
     wipe(json);  // the vault's secrets in the clear
@@ -75,8 +78,9 @@ Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, s
   });
 }
 
-Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto opened = load_vault_json(path, password);
+Result<LoadedVault> load_vault_in(const FolderHandle& folder, std::string_view name,
+                                  std::span<const std::uint8_t> password) {
+  auto opened = load_vault_file(folder, name, password);
   if (!opened) return fail(std::move(opened.error()));
   const auto json = opened->json();
   auto vault = decode_vault(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
@@ -84,10 +88,60 @@ Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<cons
   return LoadedVault{std::move(*vault), opened->kdf_level};
 }
 
+}  // namespace
+
+Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
+                             std::span<const std::uint8_t> password, const KdfParams& costs) {
+  auto place = file_in_folder(path);
+  if (!place) return fail(std::move(place.error()));
+  return seal_and_replace(place->folder, place->name, password, costs, [json] { return frame_vault_json(json); });
+}
+
+Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
+  auto place = file_in_folder(path);
+  if (!place) return fail(std::move(place.error()));
+  return load_vault_file(place->folder, place->name, password);
+}
+
+Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
+                        std::uint8_t kdf_level) {
+  auto place = file_in_folder(path);
+  if (!place) return fail(std::move(place.error()));
+  return save_vault_in(place->folder, place->name, vault, password, kdf_level);
+}
+
+Result<void> save_vault(const FolderHandle& folder, const Vault& vault, std::span<const std::uint8_t> password,
+                        std::uint8_t kdf_level) {
+  return save_vault_in(folder, kVaultFileName, vault, password, kdf_level);
+}
+
+Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
+  auto place = file_in_folder(path);
+  if (!place) return fail(std::move(place.error()));
+  return load_vault_in(place->folder, place->name, password);
+}
+
+Result<LoadedVault> load_vault(const FolderHandle& folder, std::span<const std::uint8_t> password) {
+  return load_vault_in(folder, kVaultFileName, password);
+}
+
+Result<FolderHandle> session_data_folder(const DataFolderClaim& claim) {
+  if (claim.holds()) return claim.open_folder();
+  auto dir = resolve_data_dir();
+  if (!dir) return fail(std::move(dir.error()));
+  return FolderHandle::open(*dir);
+}
+
+Result<FolderHandle> session_attachments_folder(const DataFolderClaim& claim) {
+  auto folder = session_data_folder(claim);
+  if (!folder) return fail(std::move(folder.error()));
+  return folder->open_child(kAttachmentsDirName, true);
+}
+
 Result<void> persist_vault(const Session& session) {
-  auto path = resolve_vault_path();
-  if (!path) return fail(std::move(path.error()));
-  return save_vault(*path, session.vault, session.master_password.span(), session.kdf_level);
+  auto folder = session_data_folder(session.data_folder);
+  if (!folder) return fail(std::move(folder.error()));
+  return save_vault(*folder, session.vault, session.master_password.span(), session.kdf_level);
 }
 
 }  // namespace quorix::crypto

@@ -24,21 +24,32 @@ struct LoadedVault {
 // temporary file is gone.
 Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
                         std::uint8_t kdf_level);
+// The same for `vault.bin` in the open `folder`.
+Result<void> save_vault(const FolderHandle& folder, const Vault& vault, std::span<const std::uint8_t> password,
+                        std::uint8_t kdf_level);
 
 // Reads, opens and decodes the vault file; JSON that does not decode is `Serialization` with the reader's text.
 // Only a regular file is read (never through a link, a FIFO or a device; the open cannot block), and none longer
 // than kVaultFileMaxSize.
 Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password);
+// The same for `vault.bin` in the open `folder`.
+Result<LoadedVault> load_vault(const FolderHandle& folder, std::span<const std::uint8_t> password);
+
+// The session's data folder, open for one piece of work: the one its claim locked (see
+// DataFolderClaim::open_folder), or, in a session built without a claim, the one the data folder's name leads to.
+Result<FolderHandle> session_data_folder(const DataFolderClaim& claim);
+// The `attachments` folder in the session's data folder, created when missing.
+Result<FolderHandle> session_attachments_folder(const DataFolderClaim& claim);
 
 // The one save of the open vault that every changing command makes, with the session lock held: the session's
-// vault under its password at its level, to the vault path. The session itself is not changed, so after a failed
+// vault under its password at its level, to `vault.bin` in the session's data folder. The session itself is not changed, so after a failed
 // save it stays ahead of the file until the next successful one.
 Result<void> persist_vault(const Session& session);
 
 // Removes what interrupted saves left beside the vault file: their temporary files, and the `vault.tmp` of
 // earlier versions (links and special files at those names are removed, not followed; folders stay). Call it
 // only while no save to this folder can be under way (see DataFolderClaim::took_lock).
-void remove_interrupted_saves(const std::filesystem::path& vault_path) noexcept;
+void remove_interrupted_saves(const FolderHandle& folder) noexcept;
 
 // Seals `json` at `costs` and replaces the file at `path` through a temporary file.
 Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,

@@ -9,6 +9,7 @@
 #include "commands/attachment_store/attachment_rekey.hpp"
 #include "store/atomic_file.hpp"
 #include "crypto/random.hpp"
+#include "crypto_test_support.hpp"
 
 namespace quorix::commands {
 namespace {
@@ -73,21 +74,21 @@ TEST_F(AttachmentFilesTest, StoresASealedFileOwnerOnlyAndRemovesItWithAnyLeftove
   const std::vector<std::uint8_t> plain = {1, 2, 3, 0, 255};
   auto sealed = seal_attachment(plain, key);
   ASSERT_TRUE(sealed);
-  ASSERT_TRUE(store_attachment_file(dir_, id, *sealed));
+  ASSERT_TRUE(store_attachment_file(test::open_folder(dir_), id, *sealed));
 
   const fs::path file = dir_ / (id + ".bin");
   EXPECT_EQ(fs::file_size(file), plain.size() + 40);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_FALSE(fs::exists(dir_ / (id + ".tmp")));
-  auto opened = read_attachment(dir_, id, key);
+  auto opened = read_attachment(test::open_folder(dir_), id, key);
   ASSERT_TRUE(opened);
   EXPECT_TRUE(std::ranges::equal(opened->span(), plain));
 
   write_file(id + ".new", 50);
-  remove_attachment_files(dir_, id);
+  remove_attachment_files(test::open_folder(dir_), id);
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(dir_ / (id + ".new")));
-  remove_attachment_files(dir_, id);  // nothing left to remove: no failure
+  remove_attachment_files(test::open_folder(dir_), id);  // nothing left to remove: no failure
 }
 
 // The attachment's file is written through a temporary file of its own: a FIFO or a link at the old fixed
@@ -100,7 +101,7 @@ TEST_F(AttachmentFilesTest, StoringNeverOpensWhatStandsAtItsNames) {
   const fs::path outside = write_file("outside.txt", 10, 'o');
   ASSERT_EQ(::mkfifo((dir_ / (id + ".tmp")).c_str(), 0600), 0);
   fs::create_symlink(outside, dir_ / (id + ".bin"));
-  ASSERT_TRUE(store_attachment_file(dir_, id, *sealed));
+  ASSERT_TRUE(store_attachment_file(test::open_folder(dir_), id, *sealed));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / (id + ".bin"))));
   EXPECT_EQ(fs::file_size(outside), 10u);
   EXPECT_EQ(fs::symlink_status(dir_ / (id + ".tmp")).type(), fs::file_type::fifo);
@@ -108,7 +109,7 @@ TEST_F(AttachmentFilesTest, StoringNeverOpensWhatStandsAtItsNames) {
   // A folder at the final name cannot be replaced: the store fails and leaves no temporary file.
   const std::string other = "1e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
   fs::create_directories(dir_ / (other + ".bin") / "inside");
-  EXPECT_EQ(store_attachment_file(dir_, other, *sealed).error(),
+  EXPECT_EQ(store_attachment_file(test::open_folder(dir_), other, *sealed).error(),
             AppError::serialization("Is a directory (os error 21)"));
   for (const auto& entry : fs::directory_iterator(dir_)) {
     EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp") &&
@@ -134,12 +135,11 @@ TEST_F(AttachmentFilesTest, InterruptedWritesAreClearedButNeverTheStagedNewFiles
   const fs::path folder_leftover = crypto::replacement_temp_path(bin);
   fs::create_directory(folder_leftover);
 
-  remove_interrupted_attachment_writes(dir_);
+  remove_interrupted_attachment_writes(test::open_folder(dir_));
 
   for (const auto& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
   for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
   EXPECT_TRUE(fs::is_directory(folder_leftover));
-  remove_interrupted_attachment_writes(dir_ / "missing");  // no folder: nothing to do, no failure
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class AttachmentRekeyTest : public ::testing::Test {
   }
 
   Result<std::string> read(std::string_view id, const Key& key) {
-    auto plain = read_attachment(dir.path(), id, key);
+    auto plain = read_attachment(test::open_folder(dir.path()), id, key);
     if (!plain) return fail(plain.error());
     return test::text(plain->span());
   }
@@ -88,7 +88,7 @@ TEST_F(AttachmentRekeyTest, StagedFilesTakeEffectOnlyOnCommit) {
   std::ofstream(dir.path() / "broken.bin") << "not an attachment file at all, but long enough";
 
   {
-    auto staged = stage_attachment_rekey(dir.path(), ids, old_key, new_key);
+    auto staged = stage_attachment_rekey(test::open_folder(dir.path()), ids, old_key, new_key);
     ASSERT_TRUE(staged.has_value()) << staged.error().to_string();
     EXPECT_EQ(staged->size(), 3u);  // the missing and the broken file are left alone
     for (const char* id : {"one", "two", "three"}) EXPECT_TRUE(present(id, ".new")) << id;
@@ -98,7 +98,7 @@ TEST_F(AttachmentRekeyTest, StagedFilesTakeEffectOnlyOnCommit) {
   }
   EXPECT_EQ(read("three", old_key), "third");
 
-  auto staged = stage_attachment_rekey(dir.path(), ids, old_key, new_key);
+  auto staged = stage_attachment_rekey(test::open_folder(dir.path()), ids, old_key, new_key);
   ASSERT_TRUE(staged.has_value());
   staged->commit();
   EXPECT_EQ(read("one", new_key), "first");
@@ -115,7 +115,7 @@ TEST_F(AttachmentRekeyTest, AStagingThatFailsLeavesNoNewFileBehind) {
   // A folder (not empty) where the second file's `.new` must go makes its write fail at the rename.
   fs::create_directories(dir.path() / "two.new" / "inside");
   {
-    auto staged = stage_attachment_rekey(dir.path(), {"one", "two"}, old_key, new_key);
+    auto staged = stage_attachment_rekey(test::open_folder(dir.path()), {"one", "two"}, old_key, new_key);
     ASSERT_FALSE(staged.has_value());
     EXPECT_EQ(staged.error().kind, AppErrorKind::Serialization);
   }
@@ -132,7 +132,7 @@ TEST_F(AttachmentRekeyTest, AStagingThatFailsLeavesNoNewFileBehind) {
 TEST_F(AttachmentRekeyTest, UnfinishedStagingIsDiscardedWhenDropped) {
   write_attachment("one", "first", old_key);
   {
-    auto staged = stage_attachment_rekey(dir.path(), {"one"}, old_key, new_key);
+    auto staged = stage_attachment_rekey(test::open_folder(dir.path()), {"one"}, old_key, new_key);
     ASSERT_TRUE(staged.has_value());
     EXPECT_TRUE(present("one", ".new"));
   }

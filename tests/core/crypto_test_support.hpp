@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/folder_handle.hpp"
 #include "crypto/kdf.hpp"
 
 namespace quorix::test {
@@ -31,6 +32,11 @@ inline std::span<const std::uint8_t> bytes(std::string_view text) {
 }
 
 inline std::string text(std::span<const std::uint8_t> b) { return {b.begin(), b.end()}; }
+
+// The folder at `path`, open, for the functions that work within one open folder.
+inline crypto::FolderHandle open_folder(const std::filesystem::path& path) {
+  return crypto::FolderHandle::open(path).value();
+}
 
 // 4 GiB of readable address space that is never touched, so it costs no memory: a stand-in for a JSON text
 // longer than a 32-bit length can express, for code that must refuse it before reading it.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "store/atomic_file.hpp"
 #include "crypto_test_support.hpp"
 
 namespace quorix::crypto {
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Another process taking the lock as claim_data_folder does in a process of its own (a forked child shares this
-// process's memory, the claims included, so it opens and locks the file itself), and keeping it until its pipe
+// process's memory, the claims included, so it opens and locks the folder itself), and keeping it until its pipe
 // is closed; it reports one byte: 'y' held, 'n' refused.
 class ClaimingChild {
  public:
@@ -32,7 +33,7 @@ class ClaimingChild {
     if (pid_ == 0) {
       ::close(report[0]);
       ::close(hold[1]);
-      const int fd = ::open((dir / kLockFileName).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       const char outcome = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
       (void)!::write(report[1], &outcome, 1);
       char ignored;
@@ -74,8 +75,6 @@ TEST(DataFolderLock, ClaimsWithinTheProcessShareOneLock) {
   auto second = claim_data_folder(dir.path() / ".");  // another spelling of the same folder
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->took_lock());
-  EXPECT_EQ(fs::status(dir.path() / kLockFileName).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
 
   first->release();
   EXPECT_FALSE(first->holds());
@@ -85,7 +84,7 @@ TEST(DataFolderLock, ClaimsWithinTheProcessShareOneLock) {
   auto again = claim_data_folder(dir.path());
   ASSERT_TRUE(again);
   EXPECT_TRUE(again->took_lock());
-  EXPECT_TRUE(fs::exists(dir.path() / kLockFileName));  // the lock file stays
+  EXPECT_TRUE(fs::is_empty(dir.path()));  // no lock file or anything else is made in the folder
 }
 
 TEST(DataFolderLock, AnotherProcessIsRefusedUntilItLetsGoOrDies) {
@@ -122,30 +121,47 @@ TEST(DataFolderLock, AMovedClaimKeepsTheLock) {
   EXPECT_EQ(ClaimingChild(dir.path()).outcome(), 'y');
 }
 
-TEST(DataFolderLock, ALockFileThatIsNotARegularFileIsRefusedAtOnce) {
+// The lock belongs to the folder that was opened, not to its name: renamed, or reached through a link that is
+// then re-pointed, it stays held and the claim keeps working in it; the folder now at the name is free.
+TEST(DataFolderLock, TheLockStaysWithTheFolderWhateverHappensToItsName) {
+  test::TempDir root;
+  const fs::path first = root.path() / "first";
+  const fs::path second = root.path() / "second";
+  const fs::path link = root.path() / "data";
+  fs::create_directory(first);
+  fs::create_directory(second);
+  fs::create_directory_symlink(first, link);
+
+  auto claim = claim_data_folder(link);
+  ASSERT_TRUE(claim) << claim.error().to_string();
+  EXPECT_EQ(ClaimingChild(first).outcome(), 'n');
+  fs::remove(link);
+  fs::create_directory_symlink(second, link);
+  EXPECT_EQ(ClaimingChild(link).outcome(), 'y');
+  EXPECT_EQ(ClaimingChild(first).outcome(), 'n');
+
+  fs::rename(first, root.path() / "moved");
+  EXPECT_EQ(ClaimingChild(root.path() / "moved").outcome(), 'n');
+  ASSERT_TRUE(replace_file_atomically(claim->folder(), "note", {test::bytes("in the locked folder")}));
+  EXPECT_TRUE(fs::exists(root.path() / "moved" / "note"));
+  EXPECT_FALSE(fs::exists(second / "note"));
+}
+
+TEST(DataFolderLock, WhatIsNotAFolderIsRefusedAtOnce) {
   test::TempDir dir;
-  test::TempDir outside;
-  const fs::path lock = dir.path() / kLockFileName;
-  const fs::path target = outside.path() / "target";
-  const struct {
-    const char* what;
-    std::function<void()> make;
-    const char* error;
-  } cases[] = {
-      {"fifo", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "Serialization error: not a regular file"},
-      {"link", [&] { fs::create_symlink(target, lock); }, "Serialization error: not a regular file"},
-      {"folder", [&] { fs::create_directory(lock); }, "Serialization error: Is a directory (os error 21)"},
-  };
-  for (const auto& c : cases) {
-    c.make();
+  const fs::path fifo = dir.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path file = dir.path() / "file";
+  std::ofstream(file) << "x";
+  for (const fs::path& path : {fifo, file}) {
     const auto start = std::chrono::steady_clock::now();
-    auto claim = claim_data_folder(dir.path());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.what;
-    ASSERT_FALSE(claim) << c.what;
-    EXPECT_EQ(claim.error().to_string(), c.error) << c.what;
-    fs::remove(lock);
+    auto claim = claim_data_folder(path);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << path;
+    ASSERT_FALSE(claim) << path;
+    EXPECT_EQ(claim.error().to_string(), "Serialization error: Not a directory (os error 20)") << path;
   }
-  EXPECT_FALSE(fs::exists(target));  // no file was made through the link
+  EXPECT_EQ(claim_data_folder(dir.path() / "missing").error().to_string(),
+            "Serialization error: No such file or directory (os error 2)");
 }
 
 }  // namespace

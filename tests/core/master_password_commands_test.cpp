@@ -108,7 +108,7 @@ class AttachmentRekeyCommandTest : public MasterPasswordTest {
       vault.attachments.push_back(AttachmentMeta{id, entry, "file.txt", content.size(), UtcTime::now()});
       auto file = seal_attachment(password_bytes(content), old_key->span());
       ASSERT_TRUE(file.has_value());
-      write_file(attachment_file_path(attachments_dir(), ids.back()),
+      write_file(attachments_dir() / attachment_file_name(ids.back()),
                  std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
     }
     ASSERT_TRUE(crypto::save_vault(vault_path(), vault, password_bytes(kOld), crypto::kNewVaultKdfLevel));
@@ -126,8 +126,8 @@ class AttachmentRekeyCommandTest : public MasterPasswordTest {
   // Whether every attachment opens under `key` with its contents, and no `.new` is left.
   void expect_attachments_open_with(const crypto::SecretKey& key) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      EXPECT_FALSE(fs::exists(attachment_pending_path(attachments_dir(), ids[i])));
-      auto plain = read_attachment(attachments_dir(), ids[i], key.span());
+      EXPECT_FALSE(fs::exists(attachments_dir() / attachment_pending_name(ids[i])));
+      auto plain = read_attachment(test::open_folder(attachments_dir()), ids[i], key.span());
       ASSERT_TRUE(plain.has_value()) << i << ": " << plain.error().to_string();
       EXPECT_EQ(std::string(plain->span().begin(), plain->span().end()), contents[i]);
     }
@@ -139,7 +139,7 @@ TEST_F(AttachmentRekeyCommandTest, AttachmentsFollowTheNewPassword) {
   EXPECT_EQ(answer("lock"), kNull);
   EXPECT_EQ(answer("unlock", password_request(kNew)), kOk);
   expect_attachments_open_with(*new_key);
-  EXPECT_EQ(read_attachment(attachments_dir(), ids[0], old_key->span()).error(), AppError::vault_corrupted());
+  EXPECT_EQ(read_attachment(test::open_folder(attachments_dir()), ids[0], old_key->span()).error(), AppError::vault_corrupted());
 }
 
 TEST_F(AttachmentRekeyCommandTest, AFailedSaveKeepsTheOldPasswordAndTheAttachments) {
@@ -165,15 +165,16 @@ TEST_F(AttachmentRekeyCommandTest, AFailedSaveKeepsTheOldPasswordAndTheAttachmen
   expect_attachments_open_with(*old_key);
 }
 
-TEST_F(MasterPasswordTest, ResetRemovesTheVaultFileOnlyAndAsksForNothing) {
+TEST_F(MasterPasswordTest, ResetRemovesTheVaultAndItsAttachmentsAndAsksForNothing) {
   EXPECT_EQ(answer("reset_vault"), kNull);  // nothing open, nothing there
   create_vault("correct horse");
   fs::create_directories(data_dir() / "attachments");
-  write_file(data_dir() / "attachments" / "kept.bin", "x");
+  write_file(data_dir() / "attachments" / "0b6f5e2a-6c43-4bd4-9c11-5e6d9b2f4a10.bin", "x");
+  write_file(data_dir() / "attachments" / "0b6f5e2a-6c43-4bd4-9c11-5e6d9b2f4a10.new", "x");
   EXPECT_EQ(answer("lock"), kNull);
   EXPECT_EQ(answer("reset_vault"), kNull);  // nothing open, a file there
   EXPECT_FALSE(fs::exists(vault_path()));
-  EXPECT_TRUE(fs::exists(data_dir() / "attachments" / "kept.bin"));
+  EXPECT_FALSE(fs::exists(data_dir() / "attachments"));
   create_vault("correct horse");
   trace.take();
   EXPECT_EQ(answer("reset_vault"), kNull);  // open
@@ -191,6 +192,7 @@ TEST_F(MasterPasswordTest, EraseWantsTheMasterPasswordAgain) {
 
   EXPECT_EQ(answer("unlock", password_request("correct horse")), kOk);
   fs::create_directories(data_dir() / "attachments");
+  write_file(data_dir() / "attachments" / "0b6f5e2a-6c43-4bd4-9c11-5e6d9b2f4a10.bin", "x");
   trace.take();
   EXPECT_EQ(answer("erase_vault", password_request("correct horse ")), kInvalid);
   EXPECT_EQ(answer("is_unlocked"), kTrue);
@@ -198,8 +200,26 @@ TEST_F(MasterPasswordTest, EraseWantsTheMasterPasswordAgain) {
   EXPECT_EQ(answer("erase_vault", password_request("correct horse")), kNull);
   EXPECT_EQ(answer("is_unlocked"), kFalse);
   EXPECT_EQ(answer("vault_exists"), kFalse);
-  EXPECT_TRUE(fs::is_directory(data_dir() / "attachments"));
+  EXPECT_FALSE(fs::exists(data_dir() / "attachments"));
   EXPECT_TRUE(trace.take().empty()) << "erase writes no trace line";
+}
+
+// Once the vault file is gone the erase has happened: what then cannot be removed of the attachments is named in
+// the answer, and everything else is removed all the same.
+TEST_F(MasterPasswordTest, AnAttachmentThatCannotBeRemovedIsReportedAndTheEraseCounts) {
+  for (const bool erase : {true, false}) {
+    create_vault("correct horse");
+    const fs::path attachments = data_dir() / "attachments";
+    fs::create_directories(attachments / "a folder");
+    write_file(attachments / "0b6f5e2a-6c43-4bd4-9c11-5e6d9b2f4a10.bin", "x");
+    const std::string answered =
+        erase ? answer("erase_vault", password_request("correct horse")) : answer("reset_vault");
+    EXPECT_EQ(answered, "{\"ok\":{\"files_not_removed\":[\"attachments/a folder\"]}}") << erase;
+    EXPECT_EQ(answer("is_unlocked"), kFalse);
+    EXPECT_FALSE(fs::exists(vault_path()));
+    EXPECT_FALSE(fs::exists(attachments / "0b6f5e2a-6c43-4bd4-9c11-5e6d9b2f4a10.bin"));
+    fs::remove_all(attachments);
+  }
 }
 
 TEST_F(MasterPasswordTest, AFailedDeletionIsReportedAfterTheSessionHasEnded) {

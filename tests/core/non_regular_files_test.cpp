@@ -278,10 +278,10 @@ TEST_F(SpecialFilesTest, AtAnAttachmentsTemporaryNames) {
   const std::string id = Uuid::generate_v4().to_string();
   const std::vector<fs::path> names = {
       attachments_dir() / (id + ".tmp"),  // the fixed temporary name of earlier versions
-      crypto::replacement_temp_path(commands::attachment_file_path(attachments_dir(), id)),
-      crypto::replacement_temp_path(commands::attachment_pending_path(attachments_dir(), first_id)),
+      crypto::replacement_temp_path(attachments_dir() / commands::attachment_file_name(id)),
+      crypto::replacement_temp_path(attachments_dir() / commands::attachment_pending_name(first_id)),
   };
-  const fs::path pending = commands::attachment_pending_path(attachments_dir(), id);
+  const fs::path pending = attachments_dir() / commands::attachment_pending_name(id);
   write(pending, "left by a change of password");
   for (const Kind kind : kinds_) {
     SCOPED_TRACE(kind_name(kind));
@@ -307,7 +307,7 @@ TEST_F(SpecialFilesTest, AtAnAttachmentsFile) {
   const std::string added = add_attachment(source);
   ASSERT_TRUE(added.starts_with("{\"ok\":\"")) << added;
   const std::string id = added.substr(7, 36);
-  const fs::path file = commands::attachment_file_path(attachments_dir(), id);
+  const fs::path file = attachments_dir() / commands::attachment_file_name(id);
   const fs::path kept = attachments_dir() / "kept";
   fs::rename(file, kept);
   for (const Kind kind : kinds_) {

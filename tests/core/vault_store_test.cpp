@@ -170,7 +170,7 @@ TEST_F(VaultStoreTest, InterruptedSavesAreClearedWithoutFollowingOrOpeningAnythi
   { std::ofstream(tmp_.path() / "vault.lock"); }
   ASSERT_TRUE(save_json(vault_, state_json(3)));
 
-  remove_interrupted_saves(vault_);
+  remove_interrupted_saves(test::open_folder(tmp_.path()));
 
   std::vector<std::string> expected = {folder, other_target, "vault.bin", "vault.lock"};
   std::ranges::sort(expected);

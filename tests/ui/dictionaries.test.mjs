@@ -51,14 +51,14 @@ const LACKING_IN_SHORT = [
 ];
 
 const KEY_SETS = [
-  { codes: ['fr', 'de', 'es'], lacking: LACKING_IN_FR_DE_ES, size: 319 },
-  { codes: ['it', 'pt', 'nl', 'pl', 'ru', 'ja', 'zh', 'ko', 'tr', 'sv'], lacking: LACKING_IN_SHORT, size: 235 },
-  { codes: ['ar', 'cs', 'el', 'hi', 'hu', 'id', 'ro', 'th', 'uk', 'vi'], lacking: [], size: 336 },
+  { codes: ['fr', 'de', 'es'], lacking: LACKING_IN_FR_DE_ES, size: 321 },
+  { codes: ['it', 'pt', 'nl', 'pl', 'ru', 'ja', 'zh', 'ko', 'tr', 'sv'], lacking: LACKING_IN_SHORT, size: 237 },
+  { codes: ['ar', 'cs', 'el', 'hi', 'hu', 'id', 'ro', 'th', 'uk', 'vi'], lacking: [], size: 338 },
 ];
 
 describe('the dictionaries', () => {
-  test('English holds all 336 keys and the lists of lacking keys name English keys', () => {
-    assert.equal(ENGLISH_KEYS.length, 336);
+  test('English holds all 338 keys and the lists of lacking keys name English keys', () => {
+    assert.equal(ENGLISH_KEYS.length, 338);
     for (const key of [...LACKING_IN_FR_DE_ES, ...LACKING_IN_SHORT]) assert.ok(key in english, key);
     assert.equal(new Set(LACKING_IN_SHORT).size, 101);
     assert.equal(new Set(LACKING_IN_FR_DE_ES).size, 17);

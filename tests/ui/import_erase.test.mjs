@@ -102,6 +102,34 @@ describe('import', () => {
     });
   });
 
+  test('an import that could not read every element says how many were skipped, as a warning', async (t) => {
+    await with_page(t, { core: true, prepare: vault_with() }, async ({ page }) => {
+      await open_vault(page);
+      const login = (title, extra = {}) => ({
+        id: '67e55044-10b1-426f-9247-bb680e5fe0c8', title, tags: [], custom_fields: [],
+        created_at: '2024-01-02T03:04:05Z', updated_at: '2024-01-02T03:04:05Z', ...extra,
+      });
+      const cases = [
+        { entries: [login('Read'), { title: 5 }, 7], toast: 'Imported 1 entries; 2 could not be read and were skipped', type: 'warning' },
+        // a time that lies before the year 0000 once its offset is applied cannot be kept
+        { entries: [login('Too early', { last_used_at: '0000-01-01T00:00:00+00:01' })], toast: 'Imported 0 entries; 1 could not be read and were skipped', type: 'warning' },
+        { entries: [], toast: 'Imported 0 entries', type: 'info' },
+        { entries: [login('All read')], toast: 'Imported 1 entries', type: 'success' },
+      ];
+      for (const c of cases) {
+        await open_import(page);
+        await page.fill('#import-json', JSON.stringify({ entries: c.entries }));
+        await press(page, 'import-do');
+        assert.equal(await toast_text(page), c.toast);
+        assert.equal(await page.evaluate(() => document.getElementById('toast-container').className),
+          `toast-container toast-visible toast-${c.type}`);
+        assert.equal(await is_hidden(page, 'import-modal'), true);
+      }
+      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.entries.length === 2);
+      assert.deepEqual(await entry_titles(page), ['All read', 'Read']);
+    });
+  });
+
   test('a chosen file replaces the text; cancelling leaves it; an unreadable file shows why; Escape closes, the backdrop does not', async (t) => {
     await with_page(t, { core: true, prepare: vault_with() }, async ({ page, core }) => {
       await open_vault(page);
@@ -197,6 +225,22 @@ describe('erase', () => {
         lists: [0, 0, 0, 0, 0, 0], selected: null, caches: [0, 0], recent_searches: null, onboarding_done: 'true',
         search: '', list_rows: 0, detail: 'Select an entry', import_text: '', clipboard: ['clear', '', null],
       });
+    });
+  });
+
+  test('files of the old vault that could not be removed are named as a warning after the erase', async (t) => {
+    await with_page(t, { core: true, prepare: vault_with('Alpha') }, async ({ page, core }) => {
+      await open_vault(page);
+      // a folder inside the attachments folder is never removed by the core
+      fs.mkdirSync(path.join(core.data_dir, 'com.quorix.app', 'attachments', 'kept'), { recursive: true });
+      await open_erase(page);
+      await page.fill('#erase-master-password', MASTER);
+      await press(page, 'erase-do');
+      await wait_for_screen(page, 'setup-screen');
+      assert.equal(await core.call('vault_exists'), false);
+      assert.equal(await toast_text(page), 'The vault was deleted, but 1 of its files could not be removed from the data folder');
+      assert.equal(await page.evaluate(() => document.getElementById('toast-container').className),
+        'toast-container toast-visible toast-warning');
     });
   });
 

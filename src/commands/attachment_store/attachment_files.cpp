@@ -1,12 +1,16 @@
 #include "commands/attachment_store/attachment_files.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <span>
-#include <system_error>
+#include <cerrno>
 
 #include "commands/attachment_store/attachment_rekey.hpp"
 #include "store/atomic_file.hpp"
 #include "store/bounded_file_read.hpp"
+#include "store/storage_location.hpp"
 #include "model/uuid.hpp"
 #include "text/utf8_text.hpp"
 
@@ -63,19 +67,35 @@ bool is_interrupted_write(std::string_view name) {
 
 }  // namespace
 
-Result<void> store_attachment_file(const std::filesystem::path& dir, std::string_view id_text,
+Result<void> store_attachment_file(const crypto::FolderHandle& dir, std::string_view id_text,
                                    std::span<const std::uint8_t> sealed_file) {
-  return crypto::replace_file_atomically(attachment_file_path(dir, id_text), {sealed_file});
+  return crypto::replace_file_atomically(dir, attachment_file_name(id_text), {sealed_file});
 }
 
-void remove_attachment_files(const std::filesystem::path& dir, std::string_view id_text) noexcept {
-  std::error_code ignored;
-  std::filesystem::remove(attachment_file_path(dir, id_text), ignored);
-  std::filesystem::remove(attachment_pending_path(dir, id_text), ignored);
+void remove_attachment_files(const crypto::FolderHandle& dir, std::string_view id_text) noexcept {
+  (void)crypto::remove_file_in(dir, attachment_file_name(id_text));
+  (void)crypto::remove_file_in(dir, attachment_pending_name(id_text));
 }
 
-void remove_interrupted_attachment_writes(const std::filesystem::path& dir) noexcept {
+void remove_interrupted_attachment_writes(const crypto::FolderHandle& dir) noexcept {
   crypto::remove_leftover_files(dir, is_interrupted_write);
+}
+
+std::vector<std::string> remove_all_attachment_files(const crypto::FolderHandle& data_folder) {
+  std::vector<std::string> left;
+  auto dir = data_folder.open_child(crypto::kAttachmentsDirName, false);
+  if (!dir) {
+    // Nothing there is nothing left; anything else at the name is reported, not followed.
+    if (crypto::entry_exists_in(data_folder, crypto::kAttachmentsDirName)) left.emplace_back(crypto::kAttachmentsDirName);
+    return left;
+  }
+  for (const std::string& name : crypto::folder_entries(*dir)) {
+    if (!crypto::remove_file_in(*dir, name)) left.push_back(std::string(crypto::kAttachmentsDirName) + "/" + name);
+  }
+  if (left.empty() && ::unlinkat(data_folder.fd(), crypto::kAttachmentsDirName, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    left.emplace_back(crypto::kAttachmentsDirName);
+  }
+  return left;
 }
 
 }  // namespace quorix::commands

@@ -1,7 +1,6 @@
 #include "commands/attachment_store/attachment_rekey.hpp"
 
 #include <string>
-#include <system_error>
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "store/atomic_file.hpp"
@@ -9,28 +8,23 @@
 namespace quorix::commands {
 namespace {
 
-namespace fs = std::filesystem;
+using crypto::FolderHandle;
 
-fs::path sibling(const fs::path& dir, std::string_view id, std::string_view extension) {
+std::string with_extension(std::string_view id, std::string_view extension) {
   std::string name(id);
   name += extension;
-  return dir / name;
-}
-
-bool file_exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+  return name;
 }
 
 // One attachment file opened under `key`: `NotFound` when it is missing, `Serialization` with the system's text
 // when it cannot be read, `VaultCorrupted` when it is too short or does not open.
-Result<crypto::SecretBytes> open_attachment_file(const fs::path& path,
+Result<crypto::SecretBytes> open_attachment_file(const FolderHandle& dir, const std::string& name,
                                                  std::span<const std::uint8_t, crypto::kKeySize> key) {
   // A file longer than the largest attachment sealed could be is no attachment file; like any other file that
   // cannot be read (a FIFO or a link put there included), it is reported without being waited on.
-  auto bytes = crypto::read_whole_file(path, kAttachmentMaxBytes + kAttachmentHeaderSize + crypto::kTagSize);
+  auto bytes = crypto::read_whole_file(dir, name, kAttachmentMaxBytes + kAttachmentHeaderSize + crypto::kTagSize);
   if (!bytes) {
-    if (!file_exists(path)) return fail(AppError::not_found());
+    if (!crypto::entry_exists_in(dir, name)) return fail(AppError::not_found());
     return fail(std::move(bytes.error()));
   }
   if (bytes->size() < kAttachmentHeaderSize) return fail(AppError::vault_corrupted());
@@ -44,29 +38,28 @@ Result<crypto::SecretBytes> open_attachment_file(const fs::path& path,
 // The reading rule: a `.new` that opens under the current key is the attachment (the vault was saved under the
 // new password before the renames were done), so it takes the `.bin`'s place; one that does not open was
 // staged for a change that never reached the vault file, so it goes.
-Result<crypto::SecretBytes> settle_and_open(const fs::path& dir, std::string_view id,
+Result<crypto::SecretBytes> settle_and_open(const FolderHandle& dir, std::string_view id,
                                             std::span<const std::uint8_t, crypto::kKeySize> key) {
-  const fs::path target = attachment_file_path(dir, id);
-  const fs::path pending = attachment_pending_path(dir, id);
-  if (file_exists(pending)) {
-    auto opened = open_attachment_file(pending, key);
-    std::error_code ec;
+  const std::string target = attachment_file_name(id);
+  const std::string pending = attachment_pending_name(id);
+  if (crypto::entry_exists_in(dir, pending)) {
+    auto opened = open_attachment_file(dir, pending, key);
     if (opened) {
       // Should the rename fail, the next read settles it again; the contents are right either way.
-      fs::rename(pending, target, ec);
+      (void)crypto::rename_in(dir, pending, target);
       return opened;
     }
     // A `.new` that cannot even be read may still be the winner: leave it for a later read.
-    if (opened.error().kind == AppErrorKind::VaultCorrupted) fs::remove(pending, ec);
+    if (opened.error().kind == AppErrorKind::VaultCorrupted) (void)crypto::remove_file_in(dir, pending);
   }
-  return open_attachment_file(target, key);
+  return open_attachment_file(dir, target, key);
 }
 
 }  // namespace
 
-fs::path attachment_file_path(const fs::path& dir, std::string_view id) { return sibling(dir, id, ".bin"); }
+std::string attachment_file_name(std::string_view id) { return with_extension(id, ".bin"); }
 
-fs::path attachment_pending_path(const fs::path& dir, std::string_view id) { return sibling(dir, id, ".new"); }
+std::string attachment_pending_name(std::string_view id) { return with_extension(id, ".new"); }
 
 Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> plaintext,
                                                   std::span<const std::uint8_t, crypto::kKeySize> key) {
@@ -80,7 +73,7 @@ Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> 
   return file;
 }
 
-Result<crypto::SecretBytes> read_attachment(const fs::path& dir, std::string_view id,
+Result<crypto::SecretBytes> read_attachment(const FolderHandle& dir, std::string_view id,
                                             std::span<const std::uint8_t, crypto::kKeySize> key) {
   auto opened = settle_and_open(dir, id, key);
   // The reader is told only that the attachment is not there, not why the system refused it.
@@ -89,13 +82,14 @@ Result<crypto::SecretBytes> read_attachment(const fs::path& dir, std::string_vie
 }
 
 StagedAttachmentRekey::StagedAttachmentRekey(StagedAttachmentRekey&& other) noexcept
-    : pending_(std::move(other.pending_)) {
+    : dir_(std::move(other.dir_)), pending_(std::move(other.pending_)) {
   other.pending_.clear();
 }
 
 StagedAttachmentRekey& StagedAttachmentRekey::operator=(StagedAttachmentRekey&& other) noexcept {
   if (this != &other) {
     discard();
+    dir_ = std::move(other.dir_);
     pending_ = std::move(other.pending_);
     other.pending_.clear();
   }
@@ -105,25 +99,22 @@ StagedAttachmentRekey& StagedAttachmentRekey::operator=(StagedAttachmentRekey&& 
 StagedAttachmentRekey::~StagedAttachmentRekey() { discard(); }
 
 void StagedAttachmentRekey::commit() noexcept {
-  for (const auto& p : pending_) {
-    std::error_code ec;
-    fs::rename(p.pending, p.target, ec);
-  }
+  for (const auto& p : pending_) (void)crypto::rename_in(dir_, p.pending, p.target);
   pending_.clear();
 }
 
 void StagedAttachmentRekey::discard() noexcept {
-  for (const auto& p : pending_) {
-    std::error_code ec;
-    fs::remove(p.pending, ec);
-  }
+  for (const auto& p : pending_) (void)crypto::remove_file_in(dir_, p.pending);
   pending_.clear();
 }
 
-Result<StagedAttachmentRekey> stage_attachment_rekey(const fs::path& dir, const std::vector<std::string>& ids,
+Result<StagedAttachmentRekey> stage_attachment_rekey(const FolderHandle& dir, const std::vector<std::string>& ids,
                                                      std::span<const std::uint8_t, crypto::kKeySize> old_key,
                                                      std::span<const std::uint8_t, crypto::kKeySize> new_key) {
   StagedAttachmentRekey staged;  // removes its `.new` files on every early return
+  auto own_dir = dir.duplicate();
+  if (!own_dir) return fail(std::move(own_dir.error()));
+  staged.dir_ = std::move(*own_dir);
   for (const std::string& id : ids) {
     auto plain = settle_and_open(dir, id, old_key);
     if (!plain) {
@@ -133,12 +124,12 @@ Result<StagedAttachmentRekey> stage_attachment_rekey(const fs::path& dir, const 
     }
     auto sealed = seal_attachment(plain->span(), new_key);
     if (!sealed) return fail(std::move(sealed.error()));
-    const fs::path pending = attachment_pending_path(dir, id);
+    const std::string pending = attachment_pending_name(id);
     // Recorded before the write, so that a `.new` left by a write that failed after its rename is removed too.
-    staged.pending_.push_back({pending, attachment_file_path(dir, id)});
+    staged.pending_.push_back({pending, attachment_file_name(id)});
     // Written whole and flushed under a temporary name, then renamed: a `.new` is never a partial file, and a
     // failed write takes its temporary file away again.
-    if (auto written = crypto::replace_file_atomically(pending, {std::span<const std::uint8_t>(*sealed)}); !written) {
+    if (auto written = crypto::replace_file_atomically(dir, pending, {std::span<const std::uint8_t>(*sealed)}); !written) {
       return fail(std::move(written.error()));
     }
   }

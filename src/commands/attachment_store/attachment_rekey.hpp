@@ -8,13 +8,13 @@
 // current key wins and the other is removed. Every reader of attachment files goes through that rule.
 #pragma once
 
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "crypto/cipher.hpp"
+#include "store/folder_handle.hpp"
 #include "crypto/secure_buffer.hpp"
 #include "model/app_error.hpp"
 
@@ -23,10 +23,11 @@ namespace quorix::commands {
 // An attachment file is the nonce, then the ciphertext and its tag.
 inline constexpr std::size_t kAttachmentHeaderSize = crypto::kNonceSize;
 
-// `<id>.bin` in the attachments folder; `id` is the attachment's hyphenated lower-case UUID text.
-std::filesystem::path attachment_file_path(const std::filesystem::path& dir, std::string_view id);
+// `<id>.bin`, the name of an attachment's file in the attachments folder; `id` is the attachment's hyphenated
+// lower-case UUID text.
+std::string attachment_file_name(std::string_view id);
 // `<id>.new`: the same attachment re-encrypted under a new key, waiting for its rename.
-std::filesystem::path attachment_pending_path(const std::filesystem::path& dir, std::string_view id);
+std::string attachment_pending_name(std::string_view id);
 
 // The bytes of an attachment file for `plaintext` under `key`, with a fresh nonce.
 Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> plaintext,
@@ -35,7 +36,7 @@ Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> 
 // The plaintext of the attachment `id` under the current key, after settling a leftover `<id>.new`.
 // A missing or unreadable file is `NotFound`; a file too short for its nonce or one that does not open under
 // `key` is `VaultCorrupted`.
-Result<crypto::SecretBytes> read_attachment(const std::filesystem::path& dir, std::string_view id,
+Result<crypto::SecretBytes> read_attachment(const crypto::FolderHandle& dir, std::string_view id,
                                             std::span<const std::uint8_t, crypto::kKeySize> key);
 
 // Attachment files sealed again under a new key, written as `<id>.new` and not yet in place.
@@ -58,14 +59,15 @@ class StagedAttachmentRekey {
   std::size_t size() const noexcept { return pending_.size(); }
 
  private:
-  friend Result<StagedAttachmentRekey> stage_attachment_rekey(const std::filesystem::path&,
+  friend Result<StagedAttachmentRekey> stage_attachment_rekey(const crypto::FolderHandle&,
                                                               const std::vector<std::string>&,
                                                               std::span<const std::uint8_t, crypto::kKeySize>,
                                                               std::span<const std::uint8_t, crypto::kKeySize>);
   struct Pending {
-    std::filesystem::path pending;
-    std::filesystem::path target;
+    std::string pending;
+    std::string target;
   };
+  crypto::FolderHandle dir_;  // the attachments folder the `.new` files were written in
   std::vector<Pending> pending_;
 };
 
@@ -73,7 +75,7 @@ class StagedAttachmentRekey {
 // whose file is missing, or no longer opens under the old key, cannot be read under any key and is left alone.
 // A file that cannot be read or a `.new` that cannot be written fails the whole step, with every `.new` of this
 // call removed again.
-Result<StagedAttachmentRekey> stage_attachment_rekey(const std::filesystem::path& dir,
+Result<StagedAttachmentRekey> stage_attachment_rekey(const crypto::FolderHandle& dir,
                                                      const std::vector<std::string>& ids,
                                                      std::span<const std::uint8_t, crypto::kKeySize> old_key,
                                                      std::span<const std::uint8_t, crypto::kKeySize> new_key);

@@ -1,12 +1,14 @@
 #include "commands/attachments/attachment_commands.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "commands/attachment_store/attachment_rekey.hpp"
 #include "store/attachment_key.hpp"
 #include "crypto/random.hpp"
 #include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "model/item_lookup.hpp"
 #include "text/base64.hpp"
 
@@ -37,7 +39,7 @@ Result<std::string> attachment_base64(const crypto::Session& session, const Uuid
   if (!has_item(session.vault.attachments, id)) return fail(AppError::not_found());
   auto key = crypto::derive_attachment_key(session);
   if (!key) return fail(std::move(key.error()));
-  auto dir = crypto::resolve_attachments_dir();
+  auto dir = crypto::session_attachments_folder(session.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   // The file name comes from the parsed id, never from the text the page sent.
   auto plain = read_attachment(*dir, id.to_string(), key->span());
@@ -58,11 +60,12 @@ Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequ
   const Uuid id = Uuid::generate_v4();
   auto sealed = seal_attachment(source->span(), key->span());
   if (!sealed) return fail(std::move(sealed.error()));
-  auto dir = crypto::resolve_attachments_dir();
+  auto dir = crypto::session_attachments_folder(session.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   const std::string id_text = id.to_string();
-  rollback.on_rollback([dir = *dir, id_text] { remove_attachment_files(dir, id_text); });
-  if (auto stored = store_attachment_file(*dir, id_text, *sealed); !stored)
+  auto shared_dir = std::make_shared<crypto::FolderHandle>(std::move(*dir));
+  rollback.on_rollback([shared_dir, id_text] { remove_attachment_files(*shared_dir, id_text); });
+  if (auto stored = store_attachment_file(*shared_dir, id_text, *sealed); !stored)
     return fail(std::move(stored.error()));
   vault.attachments.push_back(
       AttachmentMeta{id, request.entry_id, std::move(filename), source->size(), UtcTime::now()});
@@ -96,7 +99,7 @@ Result<void> cmd_delete_attachment(CommandContext& context, Uuid id) {
   auto& attachments = open.vault.attachments;
   if (const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id); meta != attachments.end())
     attachments.erase(meta);
-  auto dir = crypto::resolve_attachments_dir();
+  auto dir = crypto::session_attachments_folder(open.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   if (auto saved = rollback.commit([&] { return crypto::persist_vault(open); }); !saved)
     return fail(std::move(saved.error()));

@@ -11,6 +11,7 @@
 #include "commands/frame/item_append.hpp"
 #include "commands/frame/item_name_rules.hpp"
 #include "store/storage_location.hpp"
+#include "store/vault_store.hpp"
 #include "model/icons.hpp"
 #include "model/item_lookup.hpp"
 #include "model/trash.hpp"
@@ -120,11 +121,14 @@ Result<void> cmd_update_entry(CommandContext& context, UpdateEntryRequest reques
 
 Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest request) {
   trace::trace_command("delete_entry", "id", request.id.to_string(), "delete entry");
+  // The session's own data folder, taken while the session is held: the files are removed there afterwards.
+  Result<crypto::FolderHandle> data_folder = fail(AppError::vault_locked());
   // The ids of the deleted entry's attachments; nothing when no entry has the id.
   auto removed = context.change_vault([&](crypto::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
     Vault& vault = session.vault;
     // An unknown id is no error; the vault is saved all the same.
     if (!has_item(vault.entries, request.id)) return std::nullopt;
+    data_folder = crypto::session_data_folder(session.data_folder);
     delete_into_trash(vault, vault.entries, request.id, TrashItemType::Entry, entry_to_value);
     return take_entry_attachments(vault, request.id);
   });
@@ -132,8 +136,8 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
 
   // Files go only once the saved vault no longer names them: after a failed save the entry and its attachments
   // are still there, and so must their files be.
-  if (*removed) {
-    if (auto dir = crypto::resolve_attachments_dir()) {
+  if (*removed && data_folder) {
+    if (auto dir = data_folder->open_child(crypto::kAttachmentsDirName, false)) {
       for (const Uuid& id : **removed) remove_attachment_files(*dir, id.to_string());
     }
   }

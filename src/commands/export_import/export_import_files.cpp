@@ -42,6 +42,7 @@ Result<bool> is_in_data_folder(const fs::path& folder) {
 Result<void> write_export_text(const std::string& path, std::string_view contents) {
   const fs::path target(path);
   if (path.empty()) return fail(crypto::os_error(ENOENT));
+  if (auto text = crypto::check_path_text(target); !text) return text;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   auto inside = is_in_data_folder(folder);
   if (!inside) return fail(std::move(inside.error()));

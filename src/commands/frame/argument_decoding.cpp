@@ -1,8 +1,12 @@
 #include "commands/frame/argument_decoding.hpp"
 
+#include "store/record_wipe.hpp"
+
 #include "json/json_reader.hpp"
 
 namespace quorix::commands {
+
+void CommandArguments::wipe() noexcept { crypto::wipe_value(value_); }
 
 CommandArguments CommandArguments::parse(std::string_view json_text) {
   // Text that is not JSON holds no keys, like any other arguments that are not an object.

@@ -28,6 +28,9 @@ class CommandArguments {
   // The value under `key`, compared byte for byte; nullptr when absent.
   const json::Value* find(std::string_view key) const { return value_.find(key); }
 
+  // Overwrites every text the arguments hold (passwords among them) once the call is done with them.
+  void wipe() noexcept;
+
  private:
   json::Value value_;
 };

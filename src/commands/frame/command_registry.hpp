@@ -21,6 +21,7 @@
 #include "commands/frame/answer_encoding.hpp"
 #include "commands/frame/argument_decoding.hpp"
 #include "commands/frame/command_context.hpp"
+#include "store/record_wipe.hpp"
 
 namespace quorix::commands {
 
@@ -116,7 +117,13 @@ Answer run_command(CommandContext& context, const CommandArguments& args) {
   if (!decoded) return argument_error_answer(decoded.error());
   // The body's guard (if it took the lock) is gone once the body returns: the answer is encoded unlocked.
   auto result = std::apply([&](auto&... value) { return Body(context, std::move(value)...); }, *decoded);
-  return detail::answer_from(std::move(result));
+  // What the body left of its arguments (a moved-from text keeps its short contents in place) goes too.
+  std::apply([](auto&... value) { (crypto::wipe_contents(value), ...); }, *decoded);
+  Answer answer = detail::answer_from(std::move(result));
+  if constexpr (!std::is_void_v<typename decltype(result)::value_type>) {
+    if (result) crypto::wipe_contents(*result);
+  }
+  return answer;
 }
 
 template <auto Body, class... Args>

@@ -1,6 +1,8 @@
 // Undoing a failed change: a command that changes the open vault keeps it as it was when the change began, and
 // puts it back unless the change was saved. So a failed check after a change, a failed save, or an early return
-// leaves the session exactly as it was, and nothing of a failed call reaches the file with a later save.
+// leaves the session exactly as it was, and nothing of a failed call reaches the file with a later save. The copy
+// that is not kept (the snapshot after a save, the changed vault after a rollback) is wiped before it goes: it
+// holds every secret of the vault in the clear.
 #pragma once
 
 #include <exception>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/record_wipe.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::commands {
@@ -20,7 +23,11 @@ class VaultRollback {
   VaultRollback& operator=(const VaultRollback&) = delete;
 
   ~VaultRollback() {
-    if (committed_) return;
+    if (committed_) {
+      crypto::wipe_contents(before_);
+      return;
+    }
+    crypto::wipe_contents(vault_);
     vault_ = std::move(before_);
     for (auto undo = undo_steps_.rbegin(); undo != undo_steps_.rend(); ++undo) (*undo)();
   }

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/attachment_store/attachment_files.hpp"
 #include "commands/attachment_store/attachment_rekey.hpp"
 #include "commands/vault/password_rules.hpp"
 #include "store/attachment_key.hpp"
+#include "store/atomic_file.hpp"
 #include "store/data_folder_lock.hpp"
 #include "store/storage_location.hpp"
 #include "store/vault_store.hpp"
@@ -18,13 +20,19 @@
 namespace quorix::commands {
 namespace {
 
-// Deletes the vault file (only `vault.bin`: the attachments and a leftover temporary file stay). Nothing there is
-// not an error. Whatever is at the name is removed itself; a link is not followed.
-Result<void> delete_vault_file(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
-  if (::unlink(path.c_str()) != 0) return fail(crypto::os_error(errno));
-  return {};
+// Deletes the vault file in the claimed folder, and after it every attachment file of the old vault: without
+// the vault file they can never be read again. Nothing there is not an error; whatever is at a name is removed
+// itself, a link is not followed. A failure to delete the vault file is the answer and leaves the rest alone;
+// files that stay behind once it is gone are reported, and the removal still counts.
+Result<std::optional<LeftoverFiles>> delete_vault_files(const crypto::DataFolderClaim& claim) {
+  auto folder = claim.open_folder();
+  if (!folder) return fail(std::move(folder.error()));
+  if (auto removed = crypto::remove_file_in(*folder, crypto::kVaultFileName); !removed) {
+    return fail(std::move(removed.error()));
+  }
+  std::vector<std::string> left = remove_all_attachment_files(*folder);
+  if (left.empty()) return std::nullopt;
+  return LeftoverFiles{std::move(left)};
 }
 
 // Seals every attachment file again under the key `new_password` gives, as `.new` files beside the old ones.
@@ -38,7 +46,7 @@ Result<StagedAttachmentRekey> stage_attachments_for(const crypto::Session& sessi
   auto new_key = crypto::derive_attachment_key(password_bytes(new_password), std::span<const std::uint8_t>(*salt),
                                                session.kdf_level);
   if (!new_key) return fail(std::move(new_key.error()));
-  auto dir = crypto::resolve_attachments_dir();
+  auto dir = crypto::session_attachments_folder(session.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   std::vector<std::string> ids;
   ids.reserve(session.vault.attachments.size());
@@ -91,24 +99,31 @@ Result<void> cmd_change_master_password(CommandContext& context, ChangePasswordR
   return {};
 }
 
-Result<void> cmd_reset_vault(CommandContext& context) {
+Result<std::optional<LeftoverFiles>> cmd_reset_vault(CommandContext& context) {
   trace::trace_command("lock", "lock requested");
   auto guard = context.lock_session();
   if (!guard) return fail(std::move(guard.error()));
-  auto path = crypto::resolve_vault_path();
-  if (!path) {
-    guard->take();  // the session ends even when the file cannot be found
-    return fail(std::move(path.error()));
+  // An open session removes the vault in the folder it holds; otherwise the folder the name leads to is claimed,
+  // and while another process has that vault open, nothing here changes.
+  crypto::DataFolderClaim claim;
+  if (auto open = guard->require(); open && (*open)->data_folder.holds()) {
+    claim = std::move((*open)->data_folder);
+  } else {
+    auto dir = crypto::resolve_data_dir();
+    if (!dir) {
+      guard->take();  // the session ends even when the file cannot be found
+      return fail(std::move(dir.error()));
+    }
+    auto claimed = crypto::claim_data_folder(*dir);
+    if (!claimed) return fail(std::move(claimed.error()));
+    claim = std::move(*claimed);
   }
-  // While another process has the vault open, nothing here changes: neither this session nor its file.
-  auto claim = crypto::claim_data_folder(path->parent_path());
-  if (!claim) return fail(std::move(claim.error()));
   // The session ends whatever happens next; the lock stays held so no save can bring the file back meanwhile.
   guard->take();
-  return delete_vault_file(*path);
+  return delete_vault_files(claim);
 }
 
-Result<void> cmd_erase_vault(CommandContext& context, VerifyMasterPasswordRequest request) {
+Result<std::optional<LeftoverFiles>> cmd_erase_vault(CommandContext& context, VerifyMasterPasswordRequest request) {
   const WipeOnExit wipe_request(request.password);
   auto guard = context.lock_session();
   if (!guard) return fail(std::move(guard.error()));
@@ -117,14 +132,17 @@ Result<void> cmd_erase_vault(CommandContext& context, VerifyMasterPasswordReques
   if (!(*session)->master_password.equals(password_bytes(request.password))) {
     return fail(AppError::invalid_password());
   }
-  auto path = crypto::resolve_vault_path();
-  if (!path) return fail(std::move(path.error()));  // the session stays open
-  // The open session holds its folder already, so this refuses only when the data folder now named is another
-  // one, held by another process.
-  auto claim = crypto::claim_data_folder(path->parent_path());
-  if (!claim) return fail(std::move(claim.error()));  // the session stays open
+  // The vault erased is the one open, in the folder its session holds.
+  crypto::DataFolderClaim claim = std::move((*session)->data_folder);
+  if (!claim.holds()) {
+    auto dir = crypto::resolve_data_dir();
+    if (!dir) return fail(std::move(dir.error()));  // the session stays open
+    auto claimed = crypto::claim_data_folder(*dir);
+    if (!claimed) return fail(std::move(claimed.error()));  // the session stays open
+    claim = std::move(*claimed);
+  }
   guard->take();
-  return delete_vault_file(*path);
+  return delete_vault_files(claim);
 }
 
 }  // namespace quorix::commands

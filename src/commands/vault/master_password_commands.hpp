@@ -4,6 +4,9 @@
 
 #include "commands/frame/command_context.hpp"
 #include "commands/vault/vault_requests.hpp"
+#include "commands/vault/vault_results.hpp"
+
+#include <optional>
 
 namespace quorix::commands {
 
@@ -14,10 +17,12 @@ Result<bool> cmd_verify_master_password(CommandContext& context, VerifyMasterPas
 // new attachment key. A failure at any step keeps the old password, in the session and on disk.
 Result<void> cmd_change_master_password(CommandContext& context, ChangePasswordRequest request);
 
-// The forgotten-password way out: ends the session and deletes the vault file, asking for nothing.
-Result<void> cmd_reset_vault(CommandContext& context);
+// The forgotten-password way out: ends the session and deletes the vault file, asking for nothing; then the old
+// vault's attachment files. Null, or the files that could not be removed (the vault is gone all the same).
+Result<std::optional<LeftoverFiles>> cmd_reset_vault(CommandContext& context);
 
-// Ends the session and deletes the vault file once the master password has been given again.
-Result<void> cmd_erase_vault(CommandContext& context, VerifyMasterPasswordRequest request);
+// Ends the session and deletes the vault file once the master password has been given again, then the attachment
+// files, answering as reset does.
+Result<std::optional<LeftoverFiles>> cmd_erase_vault(CommandContext& context, VerifyMasterPasswordRequest request);
 
 }  // namespace quorix::commands

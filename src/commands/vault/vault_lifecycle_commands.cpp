@@ -6,6 +6,7 @@
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "commands/vault/password_rules.hpp"
+#include "store/atomic_file.hpp"
 #include "store/data_folder_lock.hpp"
 #include "crypto/random.hpp"
 #include "store/storage_location.hpp"
@@ -44,15 +45,20 @@ std::mutex& creation_mutex() {
   return mutex;
 }
 
-// Claims the data folder of `vault_path` for a session of this process ("Vault is open in another process" when
-// another process holds it). When this claim took the lock, no write of this process is under way in the folder
-// and every other process is kept out, so what interrupted writes left behind is cleared away first.
-Result<crypto::DataFolderClaim> claim_for_session(const std::filesystem::path& vault_path) {
-  auto claim = crypto::claim_data_folder(vault_path.parent_path());
+// Claims the data folder for a session of this process ("Vault is open in another process" when another process
+// holds it); the session then works in the folder claimed, whatever becomes of its name. When this claim took
+// the lock, no write of this process is under way in the folder and every other process is kept out, so what
+// interrupted writes left behind is cleared away first.
+Result<crypto::DataFolderClaim> claim_for_session() {
+  auto dir = crypto::resolve_data_dir();
+  if (!dir) return fail(std::move(dir.error()));
+  auto claim = crypto::claim_data_folder(*dir);
   if (!claim) return claim;
   if (claim->took_lock()) {
-    crypto::remove_interrupted_saves(vault_path);
-    remove_interrupted_attachment_writes(vault_path.parent_path() / crypto::kAttachmentsDirName);
+    crypto::remove_interrupted_saves(claim->folder());
+    if (auto attachments = claim->folder().open_child(crypto::kAttachmentsDirName, false)) {
+      remove_interrupted_attachment_writes(*attachments);
+    }
   }
   return claim;
 }
@@ -85,15 +91,13 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
     return fail(AppError::serialization("Password must be at least 8 characters"));
   }
   if (request.password.size() > kMasterPasswordMaxBytes) return fail(AppError::serialization("Password too long"));
-  auto path = crypto::resolve_vault_path();
-  if (!path) return fail(std::move(path.error()));
   // Held from here on by the new session; given up again if the creation fails.
-  auto claim = claim_for_session(*path);
+  auto claim = claim_for_session();
   if (!claim) return fail(std::move(claim.error()));
 
   const std::lock_guard creating(creation_mutex());
   // A file too short to be a vault does not stop creation: it is replaced.
-  if (crypto::vault_file_present(*path)) {
+  if (crypto::vault_file_present(claim->folder())) {
     return fail(AppError::not_implemented("Vault already exists. Use Unlock instead."));
   }
   crypto::Session session;  // every list empty
@@ -101,8 +105,7 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
   session.master_password = crypto::SecretBytes(password_bytes(request.password));
   session.kdf_level = crypto::kNewVaultKdfLevel;
   session.data_folder = std::move(*claim);
-  if (auto saved = crypto::save_vault(*path, session.vault, session.master_password.span(), session.kdf_level);
-      !saved) {
+  if (auto saved = crypto::persist_vault(session); !saved) {
     crypto::drop_session(session);
     return fail(std::move(saved.error()));
   }
@@ -112,18 +115,15 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
 Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
   const WipeOnExit wipe_request(request.password);
   trace::trace_command("unlock", "unlock requested");
-  auto path = crypto::resolve_vault_path();
-  if (!path) return fail(std::move(path.error()));
   // Before the file is even looked at: while another process has the vault open, its saves may be under way.
-  auto claim = claim_for_session(*path);
+  auto claim = claim_for_session();
   if (!claim) return fail(std::move(claim.error()));
   // The entry itself, not what a link there points to: load_vault refuses anything but a regular file.
-  struct stat info {};
-  if (::lstat(path->c_str(), &info) != 0) {
+  if (!crypto::entry_exists_in(claim->folder(), crypto::kVaultFileName)) {
     return fail(AppError::not_implemented("No vault found. Create one first."));
   }
   // No rule on the password here: whatever was given is tried.
-  auto loaded = crypto::load_vault(*path, password_bytes(request.password));
+  auto loaded = crypto::load_vault(claim->folder(), password_bytes(request.password));
   if (!loaded) return fail(std::move(loaded.error()));
   crypto::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
                           loaded->kdf_level, std::move(*claim)};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/frame/request_fields.hpp"
 
@@ -17,6 +18,18 @@ struct OkResponse {
     return json::record<OkResponse>(
         "OkResponse",
         required("ok", &OkResponse::ok));
+  }
+};
+
+// What an erase or reset could not remove of the old vault's files, once its vault file was gone: the names
+// relative to the data folder. The commands answer null when everything went, so this is there only to report.
+struct LeftoverFiles {
+  std::vector<std::string> files_not_removed;
+
+  static auto schema() {
+    return json::record<LeftoverFiles>(
+        "LeftoverFiles",
+        required("files_not_removed", &LeftoverFiles::files_not_removed));
   }
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "commands/command_api.hpp"
+#include "crypto/secure_buffer.hpp"
 #include "driver_line.hpp"
 #include "trace/logger.hpp"
 
@@ -44,7 +45,13 @@ int main() {
     auto answer = answered.get_future();
     dispatcher.dispatch(call->command, std::move(call->args_json),
                         [&answered](Answer a) { answered.set_value(std::move(a)); });
-    write_answer_line(driver_answer_line(answer.get()));
+    Answer answered_call = answer.get();
+    std::string answer_line = driver_answer_line(answered_call);
+    write_answer_line(answer_line);
+    // As the program does: what the call and its answer carried (passwords, a whole export) does not stay.
+    quorix::crypto::wipe(answered_call.json);
+    quorix::crypto::wipe(answer_line);
+    quorix::crypto::wipe(line);
   }
   dispatcher.drain();
   return 0;

@@ -3,6 +3,7 @@
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { show_setup_screen } from '../frame/screens.js';
+import { show_files_left } from '../shared/files_left.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_lock } from '../shared/forget.js';
@@ -32,8 +33,9 @@ function submit_erase_vault() {
       show_message(error_line(), 'Enter your master password to confirm');
       return;
     }
+    let answer;
     try {
-      await core.erase_vault(password);
+      answer = await core.erase_vault(password);
     } catch (e) {
       show_message(error_line(), core.failure_text(e) || 'Incorrect password');
       return;
@@ -41,6 +43,7 @@ function submit_erase_vault() {
     close_dialog(ERASE);
     await forget_old_vault();
     show_setup_screen();
+    show_files_left(answer);
   });
 }
 

@@ -1,8 +1,10 @@
 // The import dialog: JSON with an "entries" array, pasted or read from a file, handed to the
-// core unchanged (less the blanks around it); the core appends the login entries it finds.
+// core unchanged (less the blanks around it); the core appends the login entries it finds and
+// answers how many, so the elements it could not read are the rest of the list.
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
+import { translate_with } from '../frame/i18n.js';
 import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
@@ -26,6 +28,28 @@ const error_line = () => by_id('import-error');
 function empty_text_area() {
   const field = text_area();
   if (field) field.value = '';
+}
+
+// How many elements the text's "entries" list holds (the core has read the same text already).
+function element_count(data) {
+  try {
+    const document = JSON.parse(data);
+    const entries = document !== null && typeof document === 'object' && Object.hasOwn(document, 'entries') ? document.entries : null;
+    return Array.isArray(entries) ? entries.length : 0;
+  } catch {
+    return 0;
+  }
+}
+
+// A full import is a success; one that read only some elements, or none of a non-empty list,
+// says how many were skipped, as a warning; an empty list imports nothing and is no success.
+function show_import_outcome(count, data) {
+  const skipped = Math.max(0, element_count(data) - count);
+  if (skipped > 0) {
+    show_toast(translate_with('import.skipped', { imported: count, skipped }), 'warning');
+  } else {
+    show_toast(`Imported ${count} entries`, count > 0 ? 'success' : 'info');
+  }
 }
 
 export function open_import_dialog() {
@@ -70,7 +94,7 @@ export function submit_import() {
     close_dialog(IMPORT);
     // after a lock the unlock reloads every list anyway
     if (epoch_unchanged(epoch)) items_changed('entries');
-    show_toast(`Imported ${count} entries`, 'success');
+    show_import_outcome(count, data);
   });
 }
 

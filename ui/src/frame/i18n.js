@@ -80,6 +80,11 @@ export function translate(key) {
   return lookup(DICTIONARIES[current_locale()], key) ?? english_text(key);
 }
 
+// The current language's text with each {name} in it replaced by values[name].
+export function translate_with(key, values) {
+  return translate(key).replace(/\{(\w+)\}/g, (whole, name) => (Object.hasOwn(values, name) ? String(values[name]) : whole));
+}
+
 // Attribute, and where its text goes; applied in this order.
 const MARKINGS = [
   ['data-i18n', (el, key) => { el.textContent = translate(key); }],

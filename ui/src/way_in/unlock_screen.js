@@ -4,6 +4,7 @@ import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { confirm_reset_vault } from './reset_confirm.js';
 import { forget_old_vault } from '../shared/vault_state_reset.js';
 import { show_setup_screen, enter_vault_screen } from '../frame/screens.js';
+import { show_files_left } from '../shared/files_left.js';
 import { show_toast } from '../shared/toast.js';
 import { attempt_unlock } from './unlock_attempt.js';
 import { load_vault_settings } from '../frame/vault_settings.js';
@@ -30,8 +31,9 @@ function submit_unlock(password) {
 
 async function forgot_password() {
   if (!(await confirm_reset_vault())) return;
+  let answer;
   try {
-    await core.reset_vault();
+    answer = await core.reset_vault();
   } catch (e) {
     show_toast(core.failure_text(e), 'error');
     return;
@@ -39,6 +41,7 @@ async function forgot_password() {
   await forget_old_vault();
   show_setup_screen();
   clear_error();
+  show_files_left(answer);
 }
 
 export function wire_unlock_screen(root) {

@@ -1,0 +1,49 @@
+// An open folder. Files in it are named relative to the open folder, never by a path from the root, so they
+// stay in this one folder whatever later happens to the names that led to it: a link re-pointed, the folder
+// renamed, another folder put at its name.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "store/unique_fd.hpp"
+#include "model/app_error.hpp"
+
+namespace quorix::crypto {
+
+class FolderHandle {
+ public:
+  FolderHandle() noexcept : fd_(-1) {}  // no folder
+  FolderHandle(FolderHandle&&) noexcept = default;
+  FolderHandle& operator=(FolderHandle&&) noexcept = default;
+
+  // The folder `path` leads to now, links on the way followed. Not a folder: the system's text for ENOTDIR.
+  static Result<FolderHandle> open(const std::filesystem::path& path);
+
+  // The folder `name` in this one, made with mode 0700 first when `create` and it is missing. A link or anything
+  // else that is not a folder at that name is refused ("not a directory" in the system's words), never followed.
+  Result<FolderHandle> open_child(std::string_view name, bool create) const;
+
+  // A second handle on the same open folder, for a holder that outlives this one.
+  Result<FolderHandle> duplicate() const;
+
+  int fd() const noexcept { return fd_.get(); }
+  bool valid() const noexcept { return fd_.valid(); }
+
+  // Whether the folder has been removed since it was opened: nothing can be written in it any more.
+  bool removed() const noexcept;
+
+  // Makes the folder's own entries (a rename, a new or removed file) durable.
+  Result<void> sync() const;
+
+ private:
+  explicit FolderHandle(UniqueFd fd) noexcept : fd_(std::move(fd)) {}
+  UniqueFd fd_;
+};
+
+// The error of a write into `folder` that failed with `code`: a clear text when the folder itself has been
+// removed meanwhile, else the system's text.
+AppError folder_write_error(const FolderHandle& folder, int code);
+
+}  // namespace quorix::crypto

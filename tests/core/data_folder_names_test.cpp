@@ -1,0 +1,153 @@
+// Two processes, each a command driver as the program would be, while the names leading to a data folder change
+// under them: a folder link re-pointed, the folder renamed or deleted, files in it removed. The process that
+// holds a folder saves only into that folder, nobody else gets it meanwhile, every acknowledged add is in the
+// vault it was made in, and each vault opens with its own password.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "config/app_identity.hpp"
+#include "core/driver_process.hpp"
+#include "store/vault_store.hpp"
+#include "crypto_test_support.hpp"
+#include "model/vault.hpp"
+
+namespace quorix::test_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
+constexpr const char* kInUse = "{\"err\":\"Vault is open in another process\"}";
+
+std::string unlock_args(std::string_view password) {
+  return "{\"request\":{\"password\":\"" + std::string(password) + "\"}}";
+}
+std::string add_entry_args(const std::string& title) { return "{\"request\":{\"title\":\"" + title + "\"}}"; }
+bool acknowledged(const std::string& answer) { return answer.rfind("{\"ok\":", 0) == 0; }
+
+// A vault with no entries in `folder` (made when missing), at the lowest key-derivation level so the test stays
+// quick.
+void make_vault(const fs::path& folder, std::string_view password) {
+  fs::create_directories(folder);
+  ASSERT_TRUE(crypto::save_vault(folder / "vault.bin", Vault{}, test::bytes(password), 0));
+}
+
+// The entry titles of the vault in `folder`, which must open with `password`.
+std::multiset<std::string> titles_in(const fs::path& folder, std::string_view password) {
+  auto loaded = crypto::load_vault(folder / "vault.bin", test::bytes(password));
+  EXPECT_TRUE(loaded) << folder << ": " << (loaded ? "" : loaded.error().to_string());
+  std::multiset<std::string> titles;
+  if (loaded) {
+    for (const Entry& entry : loaded->vault.entries) titles.insert(entry.title);
+  }
+  return titles;
+}
+
+class DataFolderNamesTest : public ::testing::Test {
+ protected:
+  fs::path data_dir() const { return root_.path() / config::kAppIdentifier; }
+  test::TempDir root_;
+};
+
+TEST_F(DataFolderNamesTest, RemovingFilesBesideTheVaultLetsNoSecondProcessIn) {
+  make_vault(data_dir(), "first password");
+  DriverProcess first(root_.path());
+  DriverProcess second(root_.path());
+  ASSERT_EQ(first.call("unlock", unlock_args("first password")), kOk);
+  ASSERT_TRUE(acknowledged(first.call("add_entry", add_entry_args("one"))));
+  // Everything in the folder but the vault file goes, a lock file of any kind included.
+  for (const auto& item : fs::directory_iterator(data_dir())) {
+    if (item.path().filename() != "vault.bin") fs::remove_all(item.path());
+  }
+  EXPECT_EQ(second.call("unlock", unlock_args("first password")), kInUse);
+  EXPECT_EQ(second.call("reset_vault", "{}"), kInUse);
+  ASSERT_TRUE(acknowledged(first.call("add_entry", add_entry_args("two"))));
+  EXPECT_EQ(titles_in(data_dir(), "first password"), (std::multiset<std::string>{"one", "two"}));
+}
+
+TEST_F(DataFolderNamesTest, ARepointedFolderLinkLeavesEachProcessInItsOwnVault) {
+  const fs::path first_folder = root_.path() / "first";
+  const fs::path second_folder = root_.path() / "second";
+  make_vault(first_folder, "first password");
+  make_vault(second_folder, "second password");
+  fs::create_directory_symlink(first_folder, data_dir());
+  const fs::path attachment = root_.path() / "page.txt";
+  { std::ofstream(attachment) << "a page"; }
+
+  DriverProcess first(root_.path());
+  ASSERT_EQ(first.call("unlock", unlock_args("first password")), kOk);
+  ASSERT_TRUE(acknowledged(first.call("add_entry", add_entry_args("first-1"))));
+
+  fs::remove(data_dir());
+  fs::create_directory_symlink(second_folder, data_dir());
+  DriverProcess second(root_.path());
+  ASSERT_EQ(second.call("unlock", unlock_args("second password")), kOk);
+  ASSERT_TRUE(acknowledged(second.call("add_entry", add_entry_args("second-1"))));
+  const std::string added = first.call("add_entry", add_entry_args("first-2"));
+  ASSERT_TRUE(acknowledged(added)) << added;
+  ASSERT_TRUE(acknowledged(second.call("add_entry", add_entry_args("second-2"))));
+  // An attachment of the first process goes with its vault too.
+  const std::string id = added.substr(std::string_view("{\"ok\":\"").size(), 36);
+  ASSERT_TRUE(acknowledged(first.call("add_attachment", "{\"request\":{\"entry_id\":\"" + id + "\",\"path\":\"" +
+                                                            attachment.string() + "\"}}")));
+
+  // The first folder stays held, whatever name leads to it.
+  const fs::path other_root = root_.path() / "other";
+  fs::create_directory(other_root);
+  fs::create_directory_symlink(first_folder, other_root / config::kAppIdentifier);
+  DriverProcess third(other_root);
+  EXPECT_EQ(third.call("unlock", unlock_args("first password")), kInUse);
+
+  EXPECT_EQ(titles_in(first_folder, "first password"), (std::multiset<std::string>{"first-1", "first-2"}));
+  EXPECT_EQ(titles_in(second_folder, "second password"), (std::multiset<std::string>{"second-1", "second-2"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(first_folder / "attachments"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(second_folder / "attachments") && !fs::is_empty(second_folder / "attachments"));
+}
+
+TEST_F(DataFolderNamesTest, ARenamedFolderKeepsItsVaultAndANewFolderAtTheNameIsAnother) {
+  make_vault(data_dir(), "first password");
+  DriverProcess first(root_.path());
+  ASSERT_EQ(first.call("unlock", unlock_args("first password")), kOk);
+  ASSERT_TRUE(acknowledged(first.call("add_entry", add_entry_args("first-1"))));
+
+  const fs::path moved = root_.path() / "moved";
+  fs::rename(data_dir(), moved);
+  make_vault(data_dir(), "second password");
+  DriverProcess second(root_.path());
+  ASSERT_EQ(second.call("unlock", unlock_args("second password")), kOk);
+  ASSERT_TRUE(acknowledged(first.call("add_entry", add_entry_args("first-2"))));
+  ASSERT_TRUE(acknowledged(second.call("add_entry", add_entry_args("second-1"))));
+
+  EXPECT_EQ(titles_in(moved, "first password"), (std::multiset<std::string>{"first-1", "first-2"}));
+  EXPECT_EQ(titles_in(data_dir(), "second password"), (std::multiset<std::string>{"second-1"}));
+}
+
+// A folder deleted under an open vault can no longer be written: the save fails with a clear text, the change
+// is not acknowledged, and nothing is written anywhere else, not into a new folder at the old name either.
+TEST_F(DataFolderNamesTest, ASaveIntoADeletedFolderFailsClearlyAndWritesNowhereElse) {
+  make_vault(data_dir(), "first password");
+  DriverProcess first(root_.path());
+  ASSERT_EQ(first.call("unlock", unlock_args("first password")), kOk);
+  ASSERT_TRUE(acknowledged(first.call("add_entry", add_entry_args("kept"))));
+
+  fs::remove_all(data_dir());
+  make_vault(data_dir(), "second password");
+  EXPECT_EQ(first.call("add_entry", add_entry_args("refused")),
+            "{\"err\":\"Serialization error: the vault's folder has been deleted\"}");
+  EXPECT_EQ(first.call("is_unlocked", "{}"), "{\"ok\":true}");
+  const std::string listed = first.call("list_entries", "{}");
+  EXPECT_NE(listed.find("\"title\":\"kept\""), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("\"title\":\"refused\""), std::string::npos) << listed;
+  EXPECT_EQ(titles_in(data_dir(), "second password"), std::multiset<std::string>{});
+  // The export still has everything that was acknowledged.
+  const std::string exported = first.call("export_vault", "{\"request\":{\"redact_passwords\":false}}");
+  EXPECT_NE(exported.find("kept"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorix::test_support
