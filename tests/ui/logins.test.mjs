@@ -222,10 +222,8 @@ describe('favourite and delete', () => {
       await page.click('#entry-favorite-btn');
       assert.equal(await page.textContent('#entry-favorite-btn'), 'Unfavorite');
       assert.equal(await page.textContent('.pwd-display'), MASK, 'drawn anew, masked');
-      await until(() => page.evaluate(async (i) => {
-        const { state } = await import('/src/frame/state.js');
-        return state.updating_entry_favorite === false && state.entries.find((e) => e.id === i).favorite === true;
-      }, id));
+      assert.equal((await list_record(page, id)).favorite, true, 'the list row flips with the star');
+      await until(() => invocations.some((i) => i.cmd === 'update_entry'));
       const sent = invocations.filter((i) => i.cmd === 'update_entry').at(-1).args.request;
       assert.deepEqual(sent, { id, favorite: true });
       assert.equal((await core.call('get_entry', { id })).favorite, true);

@@ -3,9 +3,9 @@
 // first, however recently it was used. Locking forgets the entries, never the attachment lists.
 import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
 
-export const DETAIL_CACHE_LIMIT = 80;
+const DETAIL_CACHE_LIMIT = 80;
 
-export class FirstInFirstOutCache {
+class FirstInFirstOutCache {
   constructor(limit, accepts) {
     this.limit = limit;
     this.accepts = accepts;

@@ -21,7 +21,7 @@ export function stop_totp_poll() {
 forget_on_lock(stop_totp_poll);
 
 // "123 456" for a code of six characters; any other code unchanged.
-export function group_totp_code(code) {
+function group_totp_code(code) {
   const text = String(code ?? '');
   return text.length === 6 ? `${text.slice(0, 3)} ${text.slice(3)}` : text;
 }
@@ -40,7 +40,7 @@ function still_drawn(poll) {
 }
 
 // One tick for the poll's entry; the answer is written only into the drawing that asked.
-export async function refresh_totp_code(poll) {
+async function refresh_totp_code(poll) {
   if (!still_drawn(poll)) {
     if (state.totp_poll === poll) stop_totp_poll();
     return;

@@ -37,7 +37,7 @@ function form_problem(next, confirmation) {
   return null;
 }
 
-export async function submit_change_master_password(event) {
+async function submit_change_master_password(event) {
   event?.preventDefault();
   const form = by_id('change-password-form');
   const error = by_id('change-password-error');

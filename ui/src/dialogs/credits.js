@@ -67,7 +67,7 @@ export function play_credits_video() {
   load_and_play(player, showing);
 }
 
-export function close_credits_video() {
+function close_credits_video() {
   if (!by_id(CREDITS) || !video()) return;
   close_dialog(CREDITS);
 }

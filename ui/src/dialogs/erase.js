@@ -23,7 +23,7 @@ export function open_erase_dialog() {
   open_dialog(ERASE);
 }
 
-export function submit_erase_vault() {
+function submit_erase_vault() {
   return run_busy('erasing_vault', by_id('erase-do'), null, async () => {
     clear_message(error_line());
     // sent exactly as typed; only the blank test trims

@@ -24,7 +24,7 @@ export function open_export_dialog() {
   open_dialog(DIALOG.id);
 }
 
-export function export_to_clipboard() {
+function export_to_clipboard() {
   return run_export(DIALOG, async (exported, { redact, scope }) => {
     const copied = await copy_to_clipboard(exported.text, false);
     close_dialog(DIALOG.id);

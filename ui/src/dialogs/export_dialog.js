@@ -41,7 +41,7 @@ function reset(dialog) {
 
 // The checks both runs make first, in this order; answers whether the run may go on. The
 // passwords go to the core exactly as typed; only the blank tests trim.
-export async function verify_export_passwords(dialog) {
+async function verify_export_passwords(dialog) {
   clear_message(by_id(dialog.error));
   const master = by_id(dialog.master).value;
   if (master.trim() === '') {

@@ -5,7 +5,7 @@
 
 // What each scope keeps of the document (null: all of it), the hint shown under the picker and
 // what the success toast adds.
-export const EXPORT_SCOPES = Object.freeze({
+const EXPORT_SCOPES = Object.freeze({
   full: { key: null, hint: 'Entries, notes, 2FA, cards, folders & settings', toast_suffix: '' },
   passwords_only: { key: 'entries', hint: 'Login/password entries only', toast_suffix: ' (passwords)' },
   notes_only: { key: 'text_files', hint: 'Secure notes only', toast_suffix: ' (notes)' },
@@ -20,7 +20,7 @@ export function export_scope(value) {
 
 // The file types of the file export: the save dialog's first filter, what the success toast
 // inserts, and how the contents are built from the scoped export.
-export const EXPORT_FORMATS = Object.freeze({
+const EXPORT_FORMATS = Object.freeze({
   json: {
     extension: 'json', filter: { name: 'JSON', extensions: ['json'] }, toast_insert: '',
     build: (exported) => exported.text,
@@ -48,9 +48,9 @@ export function export_file_name(format, now = new Date()) {
   return `quorix-export-${year}-${month}-${day}.${format.extension}`;
 }
 
-export const EXPORT_FILTER_FAILED = 'Export data could not be filtered';
+const EXPORT_FILTER_FAILED = 'Export data could not be filtered';
 
-export function parse_export_document(text) {
+function parse_export_document(text) {
   try {
     return JSON.parse(text);
   } catch {

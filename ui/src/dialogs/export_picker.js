@@ -28,7 +28,7 @@ function parts(prefix) {
 }
 
 // The trigger shows the chosen option's label, and that option alone is marked selected.
-export function sync_export_dropdown(prefix) {
+function sync_export_dropdown(prefix) {
   const { shown, options, select } = parts(prefix);
   if (!select) return;
   const chosen = options.find((option) => option.getAttribute('data-value') === select.value);
@@ -40,7 +40,7 @@ export function sync_export_dropdown(prefix) {
 }
 
 // The hint under a scope picker says in fixed English what the chosen scope holds.
-export function update_export_scope_hint(prefix) {
+function update_export_scope_hint(prefix) {
   const { hint, select } = parts(prefix);
   if (hint && select) hint.textContent = export_scope(select.value).hint;
 }

@@ -57,7 +57,7 @@ export function open_import_dialog() {
 }
 
 // The chosen file's text replaces what the text area held; the page does not look at it.
-export function load_import_file() {
+function load_import_file() {
   return run_busy('reading_import_file', by_id('import-from-file-btn'), null, async () => {
     clear_message(error_line());
     const epoch = epoch_ticket();

@@ -47,7 +47,7 @@ function palette_row(command) {
   return row;
 }
 
-export function render_palette_list(query = '') {
+function render_palette_list(query = '') {
   const wanted = String(query).toLowerCase().trim();
   const shown = PALETTE_COMMANDS.filter((c) => wanted === '' || c.label.toLowerCase().includes(wanted) || c.cmd.includes(wanted));
   const list = by_id('command-list');
@@ -68,12 +68,12 @@ export function open_command_palette() {
 }
 
 // A dialog still open beneath keeps the body's modal state.
-export function close_command_palette() {
+function close_command_palette() {
   hide(palette());
   set_modal_open(document.querySelector('.modal-overlay:not(.hidden)') !== null);
 }
 
-export function run_palette_command(cmd) {
+function run_palette_command(cmd) {
   close_command_palette();
   PALETTE_COMMANDS.find((c) => c.cmd === cmd)?.run();
 }

@@ -29,7 +29,7 @@ function show_mode_texts(mode) {
   set_fixed_text(by_id('reveal-prompt-label'), texts.label);
 }
 
-export function reset_reveal_prompt() {
+function reset_reveal_prompt() {
   state.reveal_prompt_mode = 'reveal';
   show_mode_texts('reveal');
 }
@@ -40,7 +40,7 @@ function hide_prompt() {
 }
 
 // Cancel, the backdrop and a lock: whatever waited is dropped.
-export function cancel_reveal_prompt() {
+function cancel_reveal_prompt() {
   hide_prompt();
   clear_message(by_id('reveal-prompt-error'));
   removal = null;

@@ -22,7 +22,7 @@ export function open_security_dialog() {
   inject_icons(by_id(DIALOG));
 }
 
-export function close_security_dialog() {
+function close_security_dialog() {
   close_dialog(DIALOG);
 }
 
@@ -62,7 +62,7 @@ function show_failure(message) {
   hide(how_to());
 }
 
-export async function run_vault_proof() {
+async function run_vault_proof() {
   const button = by_id('security-verify-run');
   await run_busy('running_vault_proof', button, null, async () => {
     hide_proof();

@@ -41,7 +41,7 @@ function show_app_version(answer) {
 
 // Answers whether the form now holds the vault's settings. `opening` is the opening it serves:
 // once the dialog has closed or opened again, its answers are dropped.
-export async function load_settings_form(opening = state.settings_opening) {
+async function load_settings_form(opening = state.settings_opening) {
   const still_open = () => opening === state.settings_opening && is_dialog_open(DIALOG);
   const last_unlock = read_key(STORAGE_KEYS.last_unlock);
   by_id('setting-last-unlock').textContent = last_unlock === undefined ? '—' : format_relative_time(last_unlock);
@@ -77,11 +77,11 @@ export async function open_settings() {
 }
 
 // Hides the dialog and saves nothing; whatever was edited in it is dropped.
-export function close_settings() {
+function close_settings() {
   close_dialog(DIALOG);
 }
 
-export function save_settings(request) {
+function save_settings(request) {
   return core.update_settings(request);
 }
 

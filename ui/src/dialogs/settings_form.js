@@ -12,7 +12,7 @@ import { show_password_to_reveal_label } from './language_setting.js';
 // before sending, so one number out of range never costs the other changes (the core refuses a
 // negative number for the whole request) and the page acts on exactly what the vault keeps.
 // An empty field, 0 or text without a number gives the fallback.
-export const SECONDS_FIELDS = Object.freeze([
+const SECONDS_FIELDS = Object.freeze([
   { id: 'setting-lock-timeout', key: 'lock_timeout_secs', min: 30, max: 3600, fallback: 300, mirror: 'lock_timeout_ms' },
   { id: 'setting-clipboard-clear', key: 'clipboard_clear_secs', min: 5, max: 300, fallback: 30, mirror: 'clipboard_clear_ms' },
   { id: 'setting-reveal-timeout', key: 'reveal_timeout_secs', min: 3, max: 60, fallback: 5, mirror: 'reveal_timeout_ms' },
@@ -36,11 +36,11 @@ const APPEARANCE_SELECTS = Object.freeze([
 
 // ---- switches ----
 
-export function is_switch_on(toggle) {
+function is_switch_on(toggle) {
   return toggle.classList.contains('active');
 }
 
-export function set_switch(toggle, on) {
+function set_switch(toggle, on) {
   toggle.classList.toggle('active', on);
   toggle.setAttribute('aria-pressed', on ? 'true' : 'false');
   toggle.setAttribute('aria-checked', on ? 'true' : 'false');
@@ -100,7 +100,7 @@ export function fill_settings_form(dialog, settings) {
 // ---- reading and applying ----
 
 // The whole number the text begins with (2.9 gives 2), held to the core's bounds.
-export function read_seconds(text, { min, max, fallback }) {
+function read_seconds(text, { min, max, fallback }) {
   const seconds = Number.parseInt(String(text ?? ''), 10);
   if (!Number.isFinite(seconds) || seconds === 0) return fallback;
   return Math.min(max, Math.max(min, seconds));

@@ -9,7 +9,7 @@ import { open_command_palette } from './palette.js';
 
 const command_key = (event) => event.ctrlKey || event.metaKey;
 
-export function handle_global_keydown(event) {
+function handle_global_keydown(event) {
   if (event.key === 'Escape') {
     close_top_on_escape();
   } else if (command_key(event) && event.key === 'p') {

@@ -97,7 +97,7 @@ async function remove_view_password() {
   show_settings_label(false);
 }
 
-export function start_view_password_removal() {
+function start_view_password_removal() {
   open_removal_prompt(remove_view_password);
 }
 

@@ -51,7 +51,7 @@ export function invoke(cmd, args) {
 }
 
 // Handlers receive the event's payload alone, not the host's envelope around it.
-export function listen(event, handler) {
+function listen(event, handler) {
   return call(() => host().listen(event, (message) => handler(message?.payload)));
 }
 

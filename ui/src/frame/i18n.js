@@ -4,7 +4,7 @@ import { DICTIONARIES } from './dictionaries.js';
 import { read_key, write_key, STORAGE_KEYS } from './storage.js';
 
 // In this order: it decides which language a browser tag maps to.
-export const LANGUAGES = Object.freeze([
+const LANGUAGES = Object.freeze([
   { code: 'en', english: 'English', native: 'English', regions: ['en-us', 'en-gb', 'en-au', 'en-ca', 'en-in', 'en-nz'] },
   { code: 'fr', english: 'French', native: 'Français', regions: ['fr-fr', 'fr-ca', 'fr-be', 'fr-ch'] },
   { code: 'de', english: 'German', native: 'Deutsch', regions: ['de-de', 'de-at', 'de-ch'] },
@@ -31,19 +31,13 @@ export const LANGUAGES = Object.freeze([
   { code: 'vi', english: 'Vietnamese', native: 'Tiếng Việt', regions: ['vi-vn'] },
 ]);
 
-// The order in which the language setting lists them.
-export const LANGUAGE_MENU_ORDER = Object.freeze([
-  'cs', 'de', 'el', 'en', 'es', 'fr', 'hu', 'id', 'it', 'nl', 'pl', 'pt',
-  'ro', 'sv', 'tr', 'vi', 'ar', 'hi', 'ja', 'ko', 'ru', 'th', 'uk', 'zh',
-]);
-
 const CODES = new Set(LANGUAGES.map((l) => l.code));
 
-export function is_language_code(code) {
+function is_language_code(code) {
   return typeof code === 'string' && CODES.has(code);
 }
 
-export function normalise_locale_tag(tag) {
+function normalise_locale_tag(tag) {
   if (typeof tag !== 'string') return 'en';
   const lowered = tag.trim().toLowerCase();
   if (lowered === '') return 'en';
@@ -52,7 +46,7 @@ export function normalise_locale_tag(tag) {
   return match ? match.code : 'en';
 }
 
-export function browser_locale() {
+function browser_locale() {
   try {
     const nav = globalThis.navigator;
     const preferred = nav.language || nav.userLanguage || (nav.languages && nav.languages[0]);
@@ -77,7 +71,7 @@ function lookup(dictionary, key) {
   return typeof text === 'string' ? text : undefined;
 }
 
-export function english_text(key) {
+function english_text(key) {
   return lookup(DICTIONARIES.en, key) ?? key;
 }
 

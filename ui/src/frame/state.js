@@ -2,7 +2,7 @@
 // written to storage; every other module reads and changes it through this export.
 
 // The icon names offered while the core's own list has not answered.
-export const FALLBACK_ICONS = Object.freeze([
+const FALLBACK_ICONS = Object.freeze([
   'key', 'lock', 'globe', 'mail', 'credit', 'shopping', 'social', 'game', 'wifi', 'cloud', 'server', 'code',
   'folder', 'fileText', 'shield', 'briefcase', 'home', 'work', 'music', 'camera', 'link', 'box', 'star', 'heart',
   'template',
@@ -88,8 +88,6 @@ export const state = {
   note_find_index: 0,
   viewed_note: null,
   viewer_blob_url: null,
-  // selects
-  custom_select_listener_added: false,
   // authenticator, backup-code and card views
   shown_backup_codes: null, // the backup-code entry drawn in the detail panel, masked again on lock
   shown_card_view: null, // the card drawing, whose revealed fields are masked again on lock
@@ -102,7 +100,6 @@ export const state = {
   entry_view: null, // the login view in the panel: its record and password row, or null
   entry_editor_opening: 0, // counts the editor's openings and closings; late answers compare it
   generating_password: false,
-  updating_entry_favorite: false,
   moving_to_trash: false, // one move of an item to the trash at a time
   // notes: a file being read into the editor, one at a time
   importing_note: false,

@@ -6,7 +6,7 @@ import { state } from './state.js';
 const seconds_to_ms = (value, fallback_secs) =>
   (typeof value === 'number' && Number.isFinite(value) ? value : fallback_secs) * 1000;
 
-export function apply_settings_answer(settings) {
+function apply_settings_answer(settings) {
   state.lock_timeout_ms = seconds_to_ms(settings.lock_timeout_secs, 300);
   state.clipboard_clear_ms = seconds_to_ms(settings.clipboard_clear_secs, 30);
   state.reveal_timeout_ms = seconds_to_ms(settings.reveal_timeout_secs, 5);

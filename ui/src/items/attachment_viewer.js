@@ -45,7 +45,7 @@ function forget_shown_content() {
   state.viewer_blob_url = null;
 }
 
-export function close_attachment_viewer() {
+function close_attachment_viewer() {
   close_dialog(VIEWER);
   forget_shown_content();
 }
@@ -92,7 +92,7 @@ function content_element(name, content) {
 
 // content: { type: 'image', dataUrl }, { type: 'text', text } (null: not text),
 // { type: 'markup', text }, { type: 'pdf', bytes } or { type: 'embed', blobUrl, mime }
-export function open_attachment_viewer(title, content) {
+function open_attachment_viewer(title, content) {
   close_attachment_viewer();
   by_id('attachment-viewer-title').textContent = title;
   by_id('attachment-viewer-content').replaceChildren(content_element(title, content));

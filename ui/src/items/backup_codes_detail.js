@@ -40,7 +40,7 @@ function count_text(codes) {
 
 // The one code at index i (in the full list) becomes used at once; the core's refusal puts it
 // back, written to the console only.
-export async function mark_backup_code_used(entry, index) {
+async function mark_backup_code_used(entry, index) {
   const current = coerce_backup_codes(entry.codes)[index];
   if (!current || current.used) return;
   const kept = entry.codes[index];
@@ -59,7 +59,7 @@ export async function mark_backup_code_used(entry, index) {
   if (failure !== null) show_reload_failure('Marked as used', failure);
 }
 
-export function trash_backup_code_entry(id) {
+function trash_backup_code_entry(id) {
   return move_to_trash(KIND, id);
 }
 

@@ -11,11 +11,8 @@ const dialog = add_dialog({
   reload: () => items_changed('backupCodes'), done_text: 'Backup codes added',
 });
 
-export const open_add_backup_codes_dialog = dialog.open;
-export const close_add_backup_codes_dialog = dialog.close;
-
 // The page's form validation has already refused an empty name field.
-export async function submit_add_backup_codes(event) {
+async function submit_add_backup_codes(event) {
   event?.preventDefault();
   if (state.adding_backup_codes) return;
   const name = by_id('backupcode-name').value.trim();

@@ -50,7 +50,7 @@ function secret_field(key, value, masked, clear, display_class) {
   };
 }
 
-export function trash_card(id) {
+function trash_card(id) {
   return move_to_trash(KIND, id);
 }
 

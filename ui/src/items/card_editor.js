@@ -111,7 +111,7 @@ export function open_card_editor(id = null) {
   if (id) load_into_editor(id, state.card_editor_opening);
 }
 
-export function close_card_editor() {
+function close_card_editor() {
   close_all_custom_selects();
   close_dialog(DIALOG);
 }
@@ -154,7 +154,7 @@ async function refresh_card_detail(id) {
   }
 }
 
-export async function save_card_form(event) {
+async function save_card_form(event) {
   event?.preventDefault();
   if (state.saving_card) return;
   const id = by_id('card-id').value.trim() || null;

@@ -12,7 +12,7 @@ import { require_reveal_password } from '../shared/reveal_gate.js';
 import { hide, show } from '../frame/dom.js';
 
 // Places in state.card_reveal_timers.
-export const TIMER = Object.freeze({ number: 0, cvv: 1, cardholder_name: 2, whole: 3 });
+const TIMER = Object.freeze({ number: 0, cvv: 1, cardholder_name: 2, whole: 3 });
 const MASKED_CLASS = 'field-value-masked';
 
 function cancel_timer(index) {

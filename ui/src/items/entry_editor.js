@@ -21,7 +21,7 @@ const OPTIONAL_FIELDS = ['username', 'password', 'url', 'notes'];
 
 const input_of = (name) => by_id(`entry-${name}`);
 
-export function apply_entry_template(template_id) {
+function apply_entry_template(template_id) {
   const template = find_template(template_id);
   for (const name of FIELDS) {
     const field = template.fields[name];
@@ -71,7 +71,7 @@ export function open_entry_editor_for_edit(entry) {
   show_editor();
 }
 
-export function close_entry_editor() {
+function close_entry_editor() {
   close_dialog('entry-modal');
 }
 
@@ -120,7 +120,7 @@ async function save() {
   items_changed('entries');
 }
 
-export function save_entry_form(event) {
+function save_entry_form(event) {
   event.preventDefault();
   const submit = by_id('entry-form').querySelector('button[type="submit"]');
   return run_busy('saving_entry', submit, 'Saving…', save);

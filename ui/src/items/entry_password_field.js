@@ -11,7 +11,7 @@ export function set_password_shown(shown) {
   set_field_shown(by_id('entry-password'), by_id('entry-password-toggle'), shown, LABELS);
 }
 
-export function is_password_shown() {
+function is_password_shown() {
   return is_field_shown(by_id('entry-password'));
 }
 

@@ -10,15 +10,15 @@ import { is_dialog_open } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { set_password_shown, update_password_count } from './entry_password_field.js';
 
-export const GENERATOR_PRESETS = Object.freeze({
+const GENERATOR_PRESETS = Object.freeze({
   strong: { length: 20, symbols: true, numbers: true },
   long: { length: 32, symbols: true, numbers: true },
   short: { length: 12, symbols: true, numbers: true },
   pin: { length: 6, symbols: false, numbers: true },
   alphanumeric: { length: 24, symbols: false, numbers: true },
 });
-export const DEFAULT_PRESET = 'strong';
-export const DEFAULT_LENGTH = 20;
+const DEFAULT_PRESET = 'strong';
+const DEFAULT_LENGTH = 20;
 const MIN_LENGTH = 8;
 const MAX_LENGTH = 128;
 const PIN_DIGITS = 6;
@@ -86,7 +86,7 @@ async function ask_core(request) {
   if (typeof password === 'string') put_generated(password);
 }
 
-export async function generate_into_entry() {
+async function generate_into_entry() {
   const preset = by_id('gen-password-preset')?.value || DEFAULT_PRESET;
   if (preset === 'pin') {
     put_generated(random_pin());

@@ -23,13 +23,13 @@ import { render_attachment_list } from './attachment_list.js';
 import { open_entry_editor_for_edit } from './entry_editor.js';
 
 // The same eight discs whatever the password's length.
-export const PASSWORD_MASK = '••••••••';
+const PASSWORD_MASK = '••••••••';
 const EMPTY_VALUE = '—';
 
 // A view drawn from the list record (partial) only holds a placeholder password.
 const knows_password = (record) => !record.partial && has_text(record.password);
 
-export function strength_badge_kind(password) {
+function strength_badge_kind(password) {
   const { level } = password_strength(password);
   if (level >= 4) return { kind: 'strong', key: 'setup.strengthStrong' };
   if (level === 3) return { kind: 'good', key: 'setup.strengthGood' };

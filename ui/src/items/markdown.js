@@ -24,7 +24,7 @@ const LINK_SCHEME_AT_START = /^(?:https?|mailto|tel):/i;
 // The address a link opens, or null when the target is no absolute URL of an allowed scheme.
 // The scheme is checked again after parsing, because the URL parser drops tabs and line feeds
 // inside a target ("java\nscript:" would otherwise pass as something else).
-export function link_address(target) {
+function link_address(target) {
   const address = target.trim();
   if (!LINK_SCHEME_AT_START.test(address)) return null;
   let url;

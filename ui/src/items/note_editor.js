@@ -19,7 +19,7 @@ const EDITOR = 'textfile-modal';
 
 const format_select = () => document.querySelector(`#${EDITOR} .custom-select[data-select="textfile-format"]`);
 
-export function update_note_editor_count() {
+function update_note_editor_count() {
   by_id('textfile-edit-count').textContent = format_note_counts(by_id('textfile-content').value);
 }
 
@@ -52,7 +52,7 @@ export function open_note_editor(note) {
   });
 }
 
-export function close_note_editor() {
+function close_note_editor() {
   close_dialog(EDITOR);
 }
 
@@ -96,7 +96,7 @@ async function save(id, title, content, format) {
   if (epoch_unchanged(epoch)) await show_saved_note(saved_id);
 }
 
-export async function save_note_form(event) {
+async function save_note_form(event) {
   event?.preventDefault();
   if (state.saving_note) return;
   const id = by_id('textfile-id').value.trim();

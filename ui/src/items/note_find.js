@@ -10,7 +10,7 @@ const REGEX_SYNTAX = /[\\^$.*+?()[\]{}|/]/g;
 // [start, end) of each occurrence. Matching runs over the note's text only, never over the
 // nodes that show it; the regular expression's own case folding keeps the positions of the
 // text as they are (lower-casing the text first could change its length).
-export function find_occurrences(text, query) {
+function find_occurrences(text, query) {
   if (query === '') return [];
   const pattern = new RegExp(query.replace(REGEX_SYNTAX, '\\$&'), 'giu');
   return [...text.matchAll(pattern)].map((match) => [match.index, match.index + match[0].length]);

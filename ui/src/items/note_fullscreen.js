@@ -22,7 +22,7 @@ export function open_note_fullscreen(note) {
   by_id('note-fullscreen-close').focus();
 }
 
-export function close_note_fullscreen() {
+function close_note_fullscreen() {
   const overlay = by_id(OVERLAY);
   if (!is_shown(overlay)) return;
   hide(overlay);

@@ -30,7 +30,7 @@ function read_failed(e) {
   show_toast(core.failure_text_whole(e) || 'Failed to read file', 'error');
 }
 
-export function import_file_as_note() {
+function import_file_as_note() {
   return run_busy('importing_note', by_id('import-textfile-btn'), null, async () => {
     const epoch = epoch_ticket();
     let path;

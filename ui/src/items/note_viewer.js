@@ -45,7 +45,7 @@ export function open_note_viewer(note) {
   inject_icons(by_id(VIEWER));
 }
 
-export function close_note_viewer() {
+function close_note_viewer() {
   close_dialog(VIEWER);
 }
 

@@ -14,11 +14,11 @@ function template(id, label, icon, category, description, url, fields) {
   });
 }
 
-export const CATEGORY_ORDER = Object.freeze([
+const CATEGORY_ORDER = Object.freeze([
   'Quick start', 'Access', 'Development', 'Network', 'Finance', 'Personal', 'Work & cloud', 'Sensitive', 'Other',
 ]);
 
-export const ENTRY_TEMPLATES = Object.freeze([
+const ENTRY_TEMPLATES = Object.freeze([
   template('generic', 'Blank', 'key', 'Quick start', 'Start from scratch with no preset fields.', '', [
     field('Title', 'e.g. My password'), field('Username', 'Email or username'), field('Password', 'Enter or generate'),
     field('URL', 'https://'), field('Notes', 'Optional notes')]),

@@ -21,7 +21,7 @@ function template_section({ category, templates }) {
 }
 
 // Rebuilt at every opening.
-export function open_templates_modal() {
+function open_templates_modal() {
   const grid = by_id('templates-grid');
   grid.replaceChildren(...templates_by_category().map(template_section));
   inject_icons(grid);
@@ -29,7 +29,7 @@ export function open_templates_modal() {
   open_dialog('templates-modal');
 }
 
-export function close_templates_modal() {
+function close_templates_modal() {
   close_dialog('templates-modal');
 }
 

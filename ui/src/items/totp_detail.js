@@ -33,7 +33,7 @@ function copy_current_code(id, button) {
 }
 
 // record: the entry as drawn, so a refused move can draw it again with a running code.
-export function trash_totp_entry(id, record = state.totp_entries.find((r) => r.id === id)) {
+function trash_totp_entry(id, record = state.totp_entries.find((r) => r.id === id)) {
   return move_to_trash(KIND, id, {
     before_delete: stop_totp_poll,
     // the code refreshes again rather than standing still beside an entry that stays

@@ -11,12 +11,9 @@ const dialog = add_dialog({
   done_text: '2FA code added',
 });
 
-export const open_add_totp_dialog = dialog.open;
-export const close_add_totp_dialog = dialog.close;
-
 const or_undefined = (text) => (text === '' ? undefined : text);
 
-export async function submit_add_totp(event) {
+async function submit_add_totp(event) {
   event?.preventDefault();
   if (state.adding_totp) return;
   const name = by_id('totp-name').value.trim();

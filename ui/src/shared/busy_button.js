@@ -24,7 +24,3 @@ export async function run_busy(flag, button, busy_label, task) {
     if (label && busy_label) label.textContent = before;
   }
 }
-
-export function is_busy(flag) {
-  return state[flag] === true;
-}

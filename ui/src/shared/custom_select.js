@@ -33,7 +33,7 @@ export function refresh_custom_select(element) {
   }
 }
 
-export function close_custom_select(element) {
+function close_custom_select(element) {
   open_selects.get(element)?.close();
 }
 
@@ -143,7 +143,7 @@ let locale_search_wired = false;
 
 // The language list's own filter field: typing keeps the list open and reaches neither the
 // page's shortcuts nor the inactivity timer; every opening starts with all languages shown.
-export function init_locale_select_search() {
+function init_locale_select_search() {
   if (locale_search_wired) return;
   const element = document.querySelector('.custom-select[data-select="setting-locale"]');
   const field = document.getElementById('locale-search-input');

@@ -10,7 +10,7 @@ function take(event) {
   event.stopPropagation();
 }
 
-export function route_context_menu(event) {
+function route_context_menu(event) {
   const target = event.target;
   if (!(target instanceof Element)) return;
   const folder = target.closest('.sidebar-folder-item');

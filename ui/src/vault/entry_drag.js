@@ -21,7 +21,7 @@ import { show_sort_key } from './sort_control.js';
 const ROW_SELECTOR = '#entry-list .entry-item[data-id]';
 
 // The shown rows' ids, top to bottom, spread over the whole manual order.
-export function whole_manual_order(shown_ids) {
+function whole_manual_order(shown_ids) {
   const all = manual_order(state.entries).map((e) => e.id);
   const known = new Set(all);
   const shown = shown_ids.filter((id) => known.has(id));

@@ -33,7 +33,7 @@ export function open_entry_context_menu(x, y, id) {
   inject_icons(menu);
 }
 
-export function close_entry_context_menu() {
+function close_entry_context_menu() {
   menu_popover?.close();
   state.context_menu_entry_id = null;
 }

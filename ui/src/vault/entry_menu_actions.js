@@ -42,18 +42,18 @@ async function copy_field(id, field, done_text) {
   if (copied) show_toast(done_text, 'success');
 }
 
-export function copy_username(id) {
+function copy_username(id) {
   return copy_field(id, 'username', 'Username copied');
 }
 
 // The menu never refuses a guarded copy: it asks for the password to reveal first, and the
 // entry is fetched only once that has passed.
-export function copy_password(id) {
+function copy_password(id) {
   require_reveal_password(() => { copy_field(id, 'password', 'Password copied'); });
 }
 
 
-export async function open_entry_url(id) {
+async function open_entry_url(id) {
   const entry = await fetch_entry(id);
   if (!entry) return;
   const url = typeof entry.url === 'string' ? entry.url : '';
@@ -65,7 +65,7 @@ export async function open_entry_url(id) {
   }
 }
 
-export async function edit_entry(id) {
+async function edit_entry(id) {
   const entry = await fetch_entry(id);
   if (entry) open_editor('entries', entry);
 }
@@ -82,7 +82,7 @@ function duplicate_request(entry) {
   return request;
 }
 
-export async function duplicate_entry(id) {
+async function duplicate_entry(id) {
   const entry = await fetch_entry(id);
   if (!entry) return;
   try {

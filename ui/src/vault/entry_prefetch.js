@@ -6,7 +6,7 @@ import { forget_on_lock } from '../shared/forget.js';
 import { epoch_ticket, epoch_unchanged } from '../detail/answer_guard.js';
 import { entry_detail_cache } from '../detail/detail_caches.js';
 
-export const PREFETCH_DELAY_MS = 120;
+const PREFETCH_DELAY_MS = 120;
 
 export function cancel_entry_prefetch() {
   if (state.prefetch_timer !== null) clearTimeout(state.prefetch_timer);

@@ -38,11 +38,11 @@ export function open_add_section_dialog() {
   open_dialog('add-section-modal');
 }
 
-export function close_add_section_dialog() {
+function close_add_section_dialog() {
   close_dialog('add-section-modal');
 }
 
-export function create_section() {
+function create_section() {
   const button = by_id('add-section-create');
   return run_busy('creating_section', button, 'Adding…', async () => {
     const error = by_id('add-section-error');
@@ -71,7 +71,7 @@ export function open_edit_section_dialog(id) {
   open_dialog('edit-section-modal');
 }
 
-export function close_edit_section_dialog() {
+function close_edit_section_dialog() {
   close_dialog('edit-section-modal');
 }
 
@@ -80,7 +80,7 @@ function redraw_folder(id) {
   if (state.section === 'entries' && state.folder_filter === id) render_entry_list();
 }
 
-export function save_section() {
+function save_section() {
   const button = by_id('edit-section-save');
   return run_busy('saving_section', button, 'Saving…', async () => {
     const id = by_id('edit-section-id').value;

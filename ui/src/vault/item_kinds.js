@@ -24,10 +24,6 @@ export const ITEM_KINDS = Object.freeze({
 // The order in which the favourites list collects its rows.
 export const KIND_ORDER = Object.freeze(['entries', 'textFiles', 'totp', 'backupCodes', 'cards']);
 
-export function is_item_kind(kind) {
-  return Object.hasOwn(ITEM_KINDS, kind);
-}
-
 // Title for login entries and notes, name for the others; "Untitled" when empty.
 export function item_display_name(record) {
   const name = record?.title ?? record?.name ?? '';

@@ -5,7 +5,7 @@ import { icon_box } from './list_rows.js';
 
 const SEARCH_HINT = 'Try a different search or check spelling.';
 
-export const EMPTY_STATES = {
+const EMPTY_STATES = {
   entries: { icon: 'key', searching: 'No matching entries', empty: 'No entries yet', hint: 'Click "Add entry" to create your first one' },
   textFiles: { icon: 'fileText', searching: 'No matching notes', empty: 'No secure notes yet', hint: 'Click "New note" to create one' },
   totp: {

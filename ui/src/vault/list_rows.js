@@ -66,7 +66,7 @@ function on_row_click(row, select) {
 
 // ---- login entries ----
 
-export function entry_subtitle(entry) {
+function entry_subtitle(entry) {
   if (is_filled(entry.username)) return String(entry.username);
   if (is_filled(entry.url)) return String(entry.url);
   return '—';
@@ -102,7 +102,7 @@ forget_on_lock(() => {
 });
 
 // The first 60 characters (not UTF-16 halves of one), and "…" when there is more.
-export function note_preview(content) {
+function note_preview(content) {
   if (!is_filled(content)) return '';
   const text = String(content);
   let taken = '';
@@ -134,7 +134,7 @@ function card_subtitle(card) {
 }
 
 // The badge closing a card's text block, or null beyond 60 days or without a full expiry.
-export function card_expiry_badge(card, today) {
+function card_expiry_badge(card, today) {
   const notice = expiry_notice_text(card, today);
   if (notice === '') return null;
   const expired = days_until_expiry(card, today) < 0;

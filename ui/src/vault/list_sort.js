@@ -6,7 +6,7 @@
 // keystroke then only filters. The values are compared on every use, so a record changed in
 // place (its last use, say) is sorted again without anybody having to say so.
 
-export const SORT_KEYS = Object.freeze([
+const SORT_KEYS = Object.freeze([
   { key: 'name_asc', i18n: 'sort.nameAsc', text: 'Name A–Z' },
   { key: 'name_desc', i18n: 'sort.nameDesc', text: 'Name Z–A' },
   { key: 'date_desc', i18n: 'sort.dateDesc', text: 'Newest first' },
@@ -15,8 +15,6 @@ export const SORT_KEYS = Object.freeze([
   { key: 'last_used_asc', i18n: 'sort.lastUsedAsc', text: 'Last used (oldest)' },
   { key: 'manual', i18n: 'sort.manual', text: 'Manual order' },
 ]);
-
-export const DEFAULT_SORT = 'name_asc';
 
 export function is_sort_key(value) {
   return SORT_KEYS.some((s) => s.key === value);

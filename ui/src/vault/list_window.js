@@ -13,7 +13,7 @@
 import { el } from '../frame/dom.js';
 
 // Lists up to this long are drawn whole.
-export const WINDOW_MIN_ROWS = 60;
+const WINDOW_MIN_ROWS = 60;
 // Rows drawn above and below the visible part, so that scrolling shows no gap.
 const OVERSCAN = 8;
 // Used until a row can be measured (while the list column is hidden).

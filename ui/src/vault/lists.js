@@ -13,7 +13,7 @@ import { built_rows, draw_rows, forget_rows } from './list_window.js';
 import { render_section } from './render_section.js';
 
 // The search box's text, lower-cased and not trimmed.
-export function search_text() {
+function search_text() {
   return (by_id('search-input')?.value ?? '').toLowerCase();
 }
 
@@ -56,7 +56,7 @@ function folder_filter_id() {
 }
 
 // The login entries as the list shows them, top to bottom.
-export function shown_entries() {
+function shown_entries() {
   const folder = folder_filter_id();
   const sorted = sort_entries(state.entries, state.entry_sort);
   const in_folder = folder === null ? sorted : sorted.filter((e) => e.folder_id === folder);
@@ -73,8 +73,8 @@ function render_plain_list(kind) {
 }
 
 export const render_note_list = () => render_plain_list('textFiles');
-export const render_totp_list = () => render_plain_list('totp');
-export const render_backup_code_list = () => render_plain_list('backupCodes');
+const render_totp_list = () => render_plain_list('totp');
+const render_backup_code_list = () => render_plain_list('backupCodes');
 
 // "All cards in good standing" when some shown card has an expiry and every such card is more
 // than 60 days from it.
@@ -93,7 +93,7 @@ export function render_card_list() {
 }
 
 // Every favourite of the five lists, as { kind, record }, by display name.
-export function favorite_rows() {
+function favorite_rows() {
   const rows = [];
   for (const kind of KIND_ORDER) {
     for (const record of state[ITEM_KINDS[kind].list]) {

@@ -9,7 +9,7 @@ import { forget_on_erase } from '../shared/forget.js';
 import { open_popover } from '../shared/popover.js';
 import { render_current_list } from './lists.js';
 
-export const RECENT_SEARCHES_LIMIT = 5;
+const RECENT_SEARCHES_LIMIT = 5;
 
 // Long enough for a click on a recent search to land before the list goes away.
 const HIDE_AFTER_BLUR_MS = 150;
@@ -29,13 +29,13 @@ export function update_search_placeholder() {
   if (field && key) field.setAttribute('placeholder', translate(key));
 }
 
-export function redraw_searched_list() {
+function redraw_searched_list() {
   render_current_list();
 }
 
 // ---- the stored list ----
 
-export function load_recent_searches() {
+function load_recent_searches() {
   const stored = read_key(STORAGE_KEYS.recent_searches);
   if (!stored) return [];
   try {

@@ -17,7 +17,7 @@ import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 
 let menu_popover = null;
 
-export function close_section_menu() {
+function close_section_menu() {
   menu_popover?.close();
   state.context_menu_folder_id = null;
 }
@@ -33,7 +33,7 @@ export function open_section_menu(x, y, id) {
   state.context_menu_folder_id = id;
 }
 
-export function add_entry_here(id) {
+function add_entry_here(id) {
   state.folder_filter = id;
   state.section = 'entries';
   render_folders();
@@ -43,11 +43,11 @@ export function add_entry_here(id) {
   open_editor('entries');
 }
 
-export function rename_section(id) {
+function rename_section(id) {
   open_edit_section_dialog(id);
 }
 
-export async function delete_section(id) {
+async function delete_section(id) {
   const folder = state.folders.find((f) => f.id === id);
   const named = folder ? `"${folder.name}"` : 'this section';
   if (!await confirm_move_to_trash(`Delete ${named}? Items in it will be moved to Passwords (unfiled).`)) return;

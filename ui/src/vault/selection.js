@@ -18,7 +18,7 @@ import { render_detail } from '../detail/item_views.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS, mark_selected_row, render_current_list, render_entry_list, render_favorites } from './lists.js';
 
-export const PARTIAL_PASSWORD = ' ';
+const PARTIAL_PASSWORD = ' ';
 
 // The entry whose detail was drawn last (a full record or a partial one); the list's star
 // redraws the detail from it. It holds a password, so a lock forgets it.
@@ -30,7 +30,7 @@ export function draw_entry_detail(entry, attachments) {
   render_detail('entries', entry, attachments);
 }
 
-export function partial_entry(list_record) {
+function partial_entry(list_record) {
   return { ...list_record, password: PARTIAL_PASSWORD, partial: true };
 }
 

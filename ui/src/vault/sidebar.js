@@ -55,7 +55,7 @@ function choose_folder(item) {
   }
 }
 
-export function handle_sidebar_click(event) {
+function handle_sidebar_click(event) {
   const item = event.target.closest?.('.sidebar-item');
   if (!item) return;
   if (item.id === 'add-section-btn') open_add_section_dialog();
@@ -111,7 +111,7 @@ export function apply_sidebar_state() {
   show_collapsed(read_key(STORAGE_KEYS.sidebar_collapsed) === 'true');
 }
 
-export function toggle_sidebar() {
+function toggle_sidebar() {
   const collapsed = !by_id('sidebar')?.classList.contains('sidebar--collapsed');
   show_collapsed(collapsed);
   write_key(STORAGE_KEYS.sidebar_collapsed, collapsed ? 'true' : 'false');

@@ -29,7 +29,7 @@ export function restart_auto_lock_timer() {
   }, state.lock_timeout_ms);
 }
 
-export function restart_auto_lock_on_move() {
+function restart_auto_lock_on_move() {
   const now = Date.now();
   if (now - state.last_activity_rearm < MOVE_THROTTLE_MS) return;
   state.last_activity_rearm = now;
@@ -37,7 +37,7 @@ export function restart_auto_lock_on_move() {
 }
 
 // A native file dialog of the program takes the focus while it is open; that is not leaving.
-export function should_lock_on_focus_loss() {
+function should_lock_on_focus_loss() {
   return (state.lock_on_blur || state.lock_on_minimize)
     && is_vault_screen_shown()
     && state.native_dialogs_open === 0;

@@ -15,7 +15,7 @@ function dots(root) {
   return [...root.querySelectorAll('.onboarding-dot')];
 }
 
-export function show_onboarding_step(n) {
+function show_onboarding_step(n) {
   const root = by_id('onboarding-screen');
   if (!root || steps(root).length === 0 || dots(root).length === 0) return;
   for (const step of steps(root)) {
@@ -50,12 +50,12 @@ export function replay_onboarding() {
   inject_icons(by_id('onboarding-screen'));
 }
 
-export function hide_onboarding() {
+function hide_onboarding() {
   hide(by_id('onboarding-screen'));
 }
 
 // A replay only uncovers the vault again; the first run is remembered and leads to setup.
-export function finish_onboarding() {
+function finish_onboarding() {
   if (is_vault_screen_shown()) {
     hide_onboarding();
     return;

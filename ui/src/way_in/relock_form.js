@@ -6,7 +6,7 @@ import { attempt_unlock } from './unlock_attempt.js';
 
 const show_error = (text) => show_message(by_id('relock-error'), text);
 
-export function submit_relock(event) {
+function submit_relock(event) {
   event?.preventDefault();
   return attempt_unlock({
     password: by_id('relock-password').value,

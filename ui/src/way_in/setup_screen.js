@@ -18,7 +18,7 @@ function local_refusal(password, confirmation) {
   return null;
 }
 
-export async function submit_setup_form(event) {
+async function submit_setup_form(event) {
   event?.preventDefault();
   if (state.creating_vault) return;
   const password = by_id('setup-password').value;

@@ -13,7 +13,7 @@ import { state } from '../frame/state.js';
 const clear_error = () => clear_message(by_id('unlock-error'));
 const show_error = (text) => show_message(by_id('unlock-error'), text);
 
-export function submit_unlock(password) {
+function submit_unlock(password) {
   if (state.unlocking) return undefined;
   clear_error();
   const button = by_id('unlock-btn');
