@@ -56,7 +56,7 @@ function folder_filter_id() {
 }
 
 // The login entries as the list shows them, top to bottom.
-function shown_entries() {
+export function shown_entries() {
   const folder = folder_filter_id();
   const sorted = sort_entries(state.entries, state.entry_sort);
   const in_folder = folder === null ? sorted : sorted.filter((e) => e.folder_id === folder);
