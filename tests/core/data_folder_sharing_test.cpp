@@ -134,7 +134,9 @@ TEST_F(DataFolderSharingTest, SixProcessesRacingNeverTearTheVaultOrLoseAnOk) {
           refusals[d].push_back(driver.call("create_vault", kUnlock));
         }
         sync.arrive_and_wait();
-        if (unlocks[d] == kOk) EXPECT_EQ(driver.call("lock", "{}"), kNull);
+        if (unlocks[d] == kOk) {
+          EXPECT_EQ(driver.call("lock", "{}"), kNull);
+        }
       });
     }
     for (auto& thread : threads) thread.join();

@@ -50,7 +50,7 @@ TEST(RequestDecodingTest, RepeatedKeyKeepsItsLastValue) {
 }
 
 TEST(RequestDecodingTest, EveryUuidFormNamesTheSameIdentifier) {
-  for (const std::string text : {kIdText, std::string("6F1C0C1E-9A3B-4D2E-8F00-0123456789AB"),
+  for (const std::string& text : {kIdText, std::string("6F1C0C1E-9A3B-4D2E-8F00-0123456789AB"),
                                  std::string("6f1c0c1e9a3b4d2e8f000123456789ab"), "{" + kIdText + "}",
                                  "urn:uuid:" + kIdText}) {
     EXPECT_EQ(decoded<Uuid>(R"({"id":")" + text + R"("})", "id"), id()) << text;
