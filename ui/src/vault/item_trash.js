@@ -19,11 +19,13 @@ const reason_or = (fallback) => (reason) => reason || fallback;
 const failed_delete = (reason) => (reason ? `Failed to delete: ${reason}` : 'Failed to delete');
 
 // refused(reason): the toast of a refused move. forget: what the page keeps of the item beside
-// its list, dropped once it is in the trash.
+// its list, dropped once it is in the trash. clears_selection: a moved login takes the login
+// selection and the detail with it even when another login was shown (the list's menu can move
+// any row), so the panel never shows a login beside a list that just changed under it.
 const TRASH = {
   entries: {
     message: 'Move this entry to trash?', send: core.delete_entry, refused: reason_or('Failed to move to trash'),
-    forget: forget_login,
+    forget: forget_login, clears_selection: true,
   },
   textFiles: {
     message: 'Move this note to trash?', send: core.delete_text_file, refused: reason_or('Failed to move the note to trash'),
@@ -45,7 +47,7 @@ function shows_item(kind, id) {
 // button: the control that asked, disabled while the core works. before_delete runs once the
 // user has confirmed; on_refused when the core refuses. Answers whether the item went to the trash.
 export async function move_to_trash(kind, id, { button = null, before_delete, on_refused } = {}) {
-  const { message, send, refused, forget } = TRASH[kind];
+  const { message, send, refused, forget, clears_selection = false } = TRASH[kind];
   if (!(await confirm_move_to_trash(message))) return false;
   const moved = await run_busy('moving_to_trash', button, null, async () => {
     before_delete?.();
@@ -56,9 +58,9 @@ export async function move_to_trash(kind, id, { button = null, before_delete, on
       on_refused?.();
       return false;
     }
-    const was_shown = shows_item(kind, id);
+    const was_shown = shows_item(kind, id) || (clears_selection && selected_id(kind) !== null);
     forget?.(id);
-    if (selected_id(kind) === id) set_selected_id(kind, null);
+    if (clears_selection || selected_id(kind) === id) set_selected_id(kind, null);
     if (state.selected_favorite_kind === kind && state.selected_favorite_id === id) {
       state.selected_favorite_kind = null;
       state.selected_favorite_id = null;
