@@ -17,11 +17,7 @@ process.env.XDG_DOWNLOAD_DIR = downloads;  // the program inherits this process'
 after(() => rmSync(folder, { recursive: true, force: true }));
 
 const problems = (p) => p.js('return window.__QUORIX_TEST_PROBLEMS__');
-const coreSays = async (p, cmd, args) => {
-  const answer = await p.invoke(cmd, args);
-  assert.equal(answer.ok, true, `${cmd}: ${answer.value}`);
-  return answer.value;
-};
+const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 const toast = (p) => p.js(`return document.getElementById('toast-container').textContent`);
 const overlayShown = (p) => p.js(`return !document.getElementById('lock-overlay').classList.contains('hidden')`);
 const rowNames = (p) => p.js(`return [...document.querySelectorAll('.detail-attachment-item:not([data-uploading]) .detail-attachment-name')]

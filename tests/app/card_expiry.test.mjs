@@ -32,11 +32,7 @@ describe('card expiry in the program', { skip: programBuilt ? false : 'the progr
 
   test('the list and the detail agree for every year the core keeps', async () => {
     const p = await desk.launch();
-    const coreSays = async (cmd, args) => {
-      const answer = await p.invoke(cmd, args);
-      assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-      return answer.value;
-    };
+    const coreSays = (cmd, args) => p.expectOk(cmd, args);
     await coreSays('create_vault', { request: { password: PASSWORD } });
     const ids = [];
     for (const c of CASES) {

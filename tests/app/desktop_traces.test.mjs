@@ -49,11 +49,7 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
   // The program runs in a home of its own, where GTK keeps the recent files.
   const launch = () => desk.launch(suite.freshData(), { env: { HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') } });
   const clipboard = () => suite.display.exec('xclip', ['-o', '-selection', 'clipboard']).catch(() => '');
-  const coreSays = async (p, cmd, args) => {
-    const answer = await p.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 
   // A vault with one login (the page, loaded again, finds it open), shown in the detail, whose password is copied with the detail's Copy button.
   async function copyPassword(p) {

@@ -28,11 +28,7 @@ describe('starring from a detail view in the program', { skip: programBuilt ? fa
 
   test('the Favorites item follows every star and unstar at once', async () => {
     const p = await desk.launch();
-    const coreSays = async (cmd, args) => {
-      const answer = await p.invoke(cmd, args);
-      assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-      return answer.value;
-    };
+    const coreSays = (cmd, args) => p.expectOk(cmd, args);
     // Whether the core has the item starred: by its own getter, or by its list where there is none.
     const starredInCore = async (k, id) => {
       if (k.read) return (await coreSays(...k.read(id))).favorite === true;

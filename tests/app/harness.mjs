@@ -123,6 +123,13 @@ export function startProgram(display, appdata, { args = [], env = {} } = {}) {
       return this.js(`try { return { ok: true, value: await window.__QUORIX__.invoke(${JSON.stringify(cmd)}, ${JSON.stringify(args ?? {})}) }; }
         catch (e) { return { ok: false, value: e }; }`);
     },
+    // The same call for a test that only goes on when the core said yes: answers the value, or
+    // throws with the core's answer in the message.
+    async expectOk(cmd, args) {
+      const answer = await this.invoke(cmd, args);
+      if (!answer.ok) throw new Error(`${cmd}: ${JSON.stringify(answer.value)}`);
+      return answer.value;
+    },
     async op(name) { return request({ op: name }); },
     // Runs one of the core's commands in the program directly, not through the page; answers {ok, value}.
     async command(cmd, args = {}, timeoutMs) {

@@ -39,11 +39,7 @@ describe('links in the program', { skip: programBuilt ? false : 'the program is 
   const handler = fakeHandlerDesktop();
   after(() => handler.remove());
 
-  const coreSays = async (cmd, args) => {
-    const answer = await desk.program.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const coreSays = (cmd, args) => desk.program.expectOk(cmd, args);
   const toast = () => desk.program.js(`return document.getElementById('toast-container').textContent`);
   const waitOpened = (count, what) => waitFor(() => handler.opened().length >= count, 15000, what);
 

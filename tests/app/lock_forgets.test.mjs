@@ -91,11 +91,7 @@ describe('what a lock and an erase leave in the page', { skip: programBuilt ? fa
   const { desk } = suite;
   let p = null;
 
-  const coreSays = async (cmd, args) => {
-    const answer = await p.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const coreSays = (cmd, args) => p.expectOk(cmd, args);
   const findInPage = (texts) => p.js(`const texts = ${JSON.stringify(texts)}; ${FIND_IN_PAGE}`);
   const detailText = () => p.js(`return document.getElementById('detail-panel').textContent`);
   const press = (selector) => p.js(`document.querySelector(${JSON.stringify(selector)}).click(); return true`);

@@ -16,11 +16,7 @@ describe('a long markdown note in the program', { skip: programBuilt ? false : '
 
   test('is rendered block by block as it is scrolled, and in the end shows the whole note', async () => {
     const p = await desk.launch();
-    const coreSays = async (cmd, args) => {
-      const answer = await p.invoke(cmd, args);
-      assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-      return answer.value;
-    };
+    const coreSays = (cmd, args) => p.expectOk(cmd, args);
     await coreSays('create_vault', { request: { password: PASSWORD } });
     const id = await coreSays('add_text_file', { request: { title: 'Ledger', content: CONTENT, format: 'markdown' } });
     await p.js('location.reload(); return true');

@@ -21,11 +21,7 @@ const click = (p, id) => p.js(`document.getElementById(${JSON.stringify(id)}).cl
 // Sets a field as typing would: the value, then the input event the page listens to.
 const fill = (p, id, value) => p.js(`const field = document.getElementById(${JSON.stringify(id)});
   field.value = ${JSON.stringify(value)}; field.dispatchEvent(new Event('input', { bubbles: true })); return true`);
-const coreSays = async (p, cmd) => {
-  const answer = await p.invoke(cmd);
-  assert.equal(answer.ok, true, `${cmd}: ${answer.value}`);
-  return answer.value;
-};
+const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 
 async function waitShown(p, id) {
   await waitFor(() => isShown(p, id), 15000, `${id} to show`);

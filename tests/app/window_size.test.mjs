@@ -40,11 +40,7 @@ describe('the window size', { skip: programBuilt ? false : 'the program is not b
   const suite = desktopSuite({ before, after, shots: 'window-size' });
   const { desk } = suite;
 
-  const coreSays = async (cmd, args) => {
-    const answer = await desk.program.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const coreSays = (cmd, args) => desk.program.expectOk(cmd, args);
 
   async function showVaultIn(language, loads) {
     const p = desk.program;
