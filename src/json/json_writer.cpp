@@ -8,15 +8,6 @@
 namespace quorix::json {
 namespace {
 
-// 1 for the bytes a JSON string must escape.
-constexpr std::array<std::uint8_t, 256> kNeedsEscape = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int c = 0; c < 0x20; ++c) table[c] = 1;
-  table['"'] = 1;
-  table['\\'] = 1;
-  return table;
-}();
-
 template <class Int>
 void append_integer(std::string& out, Int n) {
   char buf[24];
@@ -26,29 +17,39 @@ void append_integer(std::string& out, Int n) {
 
 }  // namespace
 
-void append_escaped(std::string& out, std::string_view text) {
+void write_escape(char* out, unsigned char c) noexcept {
   static constexpr char kHex[] = "0123456789abcdef";
+  char short_form = 0;
+  switch (c) {
+    case '"': short_form = '"'; break;
+    case '\\': short_form = '\\'; break;
+    case '\b': short_form = 'b'; break;
+    case '\t': short_form = 't'; break;
+    case '\n': short_form = 'n'; break;
+    case '\f': short_form = 'f'; break;
+    case '\r': short_form = 'r'; break;
+    default: {
+      const char long_form[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      std::memcpy(out, long_form, sizeof long_form);
+      return;
+    }
+  }
+  out[0] = '\\';
+  out[1] = short_form;
+}
+
+void append_escaped(std::string& out, std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
     const char* run = p;
-    while (p < end && !kNeedsEscape[static_cast<unsigned char>(*p)]) ++p;
+    while (p < end && kEscapeLength[static_cast<unsigned char>(*p)] == 0) ++p;
     out.append(run, p);
     if (p == end) break;
     const unsigned char c = static_cast<unsigned char>(*p++);
-    switch (c) {
-      case '"': out.append("\\\""); break;
-      case '\\': out.append("\\\\"); break;
-      case '\b': out.append("\\b"); break;
-      case '\t': out.append("\\t"); break;
-      case '\n': out.append("\\n"); break;
-      case '\f': out.append("\\f"); break;
-      case '\r': out.append("\\r"); break;
-      default: {
-        const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(esc, sizeof esc);
-      }
-    }
+    char escape[6];
+    write_escape(escape, c);
+    out.append(escape, kEscapeLength[c]);
   }
 }
 

@@ -2,6 +2,7 @@
 // (two blanks per level, one member or element per line, ": " after a key, empty containers as "[]" and "{}").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,8 +51,20 @@ class Writer {
   std::vector<bool> empty_;
 };
 
-// Appends `text` as the inside of a JSON string (without the quotation marks): `"` and `\` escaped, the five
-// short escapes \b \t \n \f \r, every other byte below 0x20 as \u00XX, everything else as it is.
+// How many bytes a JSON string writes for each byte: 2 for `"`, `\` and the five short escapes \b \t \n \f \r,
+// 6 for every other byte below 0x20 (\u00XX), 0 for a byte written as it is.
+inline constexpr std::array<std::uint8_t, 256> kEscapeLength = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = 6;
+  for (unsigned char c : {'"', '\\', '\b', '\t', '\n', '\f', '\r'}) table[c] = 2;
+  return table;
+}();
+
+// Writes the escape of `c`, a byte whose kEscapeLength is not 0, at `out` (kEscapeLength[c] bytes).
+void write_escape(char* out, unsigned char c) noexcept;
+
+// Appends `text` as the inside of a JSON string (without the quotation marks): each byte as kEscapeLength and
+// write_escape say.
 void append_escaped(std::string& out, std::string_view text);
 
 // The two whole-document writers of a generic value.

@@ -1,44 +1,17 @@
 #include "commands/frame/answer_encoding.hpp"
 
-#include <array>
 #include <cstring>
 
 #include "crypto/secure_buffer.hpp"
+#include "json/json_writer.hpp"
 
 namespace quorix::commands {
 namespace {
 
-// How many bytes each byte's escape adds: one for `"`, `\` and the five short escapes, five for the other
-// control bytes (\u00XX), none for the rest.
-constexpr std::array<std::uint8_t, 256> kEscapeGrowth = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int c = 0; c < 0x20; ++c) table[c] = 5;
-  for (unsigned char c : {'"', '\\', '\b', '\t', '\n', '\f', '\r'}) table[c] = 1;
-  return table;
-}();
-
 // Writes the escape of `c` ending just before `end`; answers where it begins.
 char* escape_backwards(char* end, unsigned char c) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  char short_form = 0;
-  switch (c) {
-    case '"': short_form = '"'; break;
-    case '\\': short_form = '\\'; break;
-    case '\b': short_form = 'b'; break;
-    case '\t': short_form = 't'; break;
-    case '\n': short_form = 'n'; break;
-    case '\f': short_form = 'f'; break;
-    case '\r': short_form = 'r'; break;
-    default: {
-      const char long_form[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-      end -= sizeof long_form;
-      std::memcpy(end, long_form, sizeof long_form);
-      return end;
-    }
-  }
-  end -= 2;
-  end[0] = '\\';
-  end[1] = short_form;
+  end -= json::kEscapeLength[c];
+  json::write_escape(end, c);
   return end;
 }
 
@@ -56,7 +29,10 @@ std::string json_string(std::string_view text) {
 std::string quoted_in_place(std::string text) {
   const std::size_t size = text.size();
   std::size_t growth = 0;
-  for (const char c : text) growth += kEscapeGrowth[static_cast<unsigned char>(c)];
+  for (const char c : text) {
+    const std::size_t length = json::kEscapeLength[static_cast<unsigned char>(c)];
+    growth += length - (length != 0);  // an escape takes its byte's place
+  }
   const std::size_t quoted_size = size + growth + 2;
   if (quoted_size > text.capacity()) {
     std::string roomy;
@@ -73,7 +49,7 @@ std::string quoted_in_place(std::string text) {
   const char* in = begin + size;
   while (in > begin) {
     const char* run_end = in;
-    while (in > begin && kEscapeGrowth[static_cast<unsigned char>(in[-1])] == 0) --in;
+    while (in > begin && json::kEscapeLength[static_cast<unsigned char>(in[-1])] == 0) --in;
     const std::size_t run = static_cast<std::size_t>(run_end - in);
     out -= run;
     std::memmove(out, in, run);
