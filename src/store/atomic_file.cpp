@@ -79,20 +79,14 @@ class TempFile {
   bool placed_ = false;
 };
 
-// The folder of `path` and the name in it, as the path's own text gives them.
-struct FolderAndName {
-  FolderHandle folder;
-  std::string name;
-};
+}  // namespace
 
-Result<FolderAndName> split_path(const std::filesystem::path& path) {
+Result<FileInFolder> open_folder_of(const std::filesystem::path& path) {
   if (auto text = check_path_text(path); !text) return fail(std::move(text.error()));
   auto folder = FolderHandle::open(path.parent_path());
   if (!folder) return fail(std::move(folder.error()));
-  return FolderAndName{std::move(*folder), path.filename().string()};
+  return FileInFolder{std::move(*folder), path.filename().string()};
 }
-
-}  // namespace
 
 Result<FileReader> FileReader::checked(Result<OpenRegularFile> file, std::uint64_t max_size) {
   if (!file) return fail(std::move(file.error()));
@@ -244,7 +238,7 @@ Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::s
 
 Result<void> replace_file_atomically(const std::filesystem::path& path,
                                      std::initializer_list<std::span<const std::uint8_t>> parts) {
-  auto place = split_path(path);
+  auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
   return replace_file_atomically(place->folder, place->name, parts);
 }

@@ -50,6 +50,14 @@ class FileReader {
   std::uint64_t max_size_;
 };
 
+// The folder `path` names the file in, open, and the file's name in it, as the path's own text gives them. A path
+// holding a NUL is refused as check_path_text does.
+struct FileInFolder {
+  FolderHandle folder;
+  std::string name;
+};
+Result<FileInFolder> open_folder_of(const std::filesystem::path& path);
+
 // The whole file, by the rules of FileReader.
 Result<std::vector<std::uint8_t>> read_whole_file(const std::filesystem::path& path, std::uint64_t max_size);
 Result<std::vector<std::uint8_t>> read_whole_file(const FolderHandle& folder, std::string_view name,

@@ -35,18 +35,6 @@ Result<void> seal_and_replace(const FolderHandle& folder, std::string_view name,
   return replace_file_atomically(folder, name, {sealed->header, sealed->payload});
 }
 
-// The open folder of `path` and the file's name in it.
-struct FileInFolder {
-  FolderHandle folder;
-  std::string name;
-};
-
-Result<FileInFolder> file_in_folder(const std::filesystem::path& path) {
-  auto folder = FolderHandle::open(path.parent_path());
-  if (!folder) return fail(std::move(folder.error()));
-  return FileInFolder{std::move(*folder), path.filename().string()};
-}
-
 Result<OpenedVaultFile> load_vault_file(const FolderHandle& folder, std::string_view name,
                                         std::span<const std::uint8_t> password) {
   auto file = FileReader::open(folder, name, kVaultFileMaxSize);
@@ -92,20 +80,20 @@ Result<LoadedVault> load_vault_in(const FolderHandle& folder, std::string_view n
 
 Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
                              std::span<const std::uint8_t> password, const KdfParams& costs) {
-  auto place = file_in_folder(path);
+  auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
   return seal_and_replace(place->folder, place->name, password, costs, [json] { return frame_vault_json(json); });
 }
 
 Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto place = file_in_folder(path);
+  auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
   return load_vault_file(place->folder, place->name, password);
 }
 
 Result<void> save_vault(const std::filesystem::path& path, const Vault& vault, std::span<const std::uint8_t> password,
                         std::uint8_t kdf_level) {
-  auto place = file_in_folder(path);
+  auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
   return save_vault_in(place->folder, place->name, vault, password, kdf_level);
 }
@@ -116,7 +104,7 @@ Result<void> save_vault(const FolderHandle& folder, const Vault& vault, std::spa
 }
 
 Result<LoadedVault> load_vault(const std::filesystem::path& path, std::span<const std::uint8_t> password) {
-  auto place = file_in_folder(path);
+  auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
   return load_vault_in(place->folder, place->name, password);
 }
