@@ -10,8 +10,7 @@ namespace {
 
 // One entry by the entry's own field table, except that the password is null.
 void write_listed_entry(json::Writer& writer, const Entry& entry) {
-  write_record_with(writer, entry,
-                    written_by(&Entry::password, [](json::Writer& w, const std::optional<std::string>&) { w.null(); }));
+  write_record_with(writer, entry, written_as_null(&Entry::password));
 }
 
 // Room for the whole text at once, so that it is written without growing: the texts of an entry plus its keys,

@@ -41,8 +41,7 @@ void write_value_without_password(json::Writer& writer, const json::Value& entry
 }
 
 void write_redacted_entry(json::Writer& writer, const Entry& entry) {
-  write_record_with(writer, entry,
-                    written_by(&Entry::password, [](json::Writer& w, const std::optional<std::string>&) { w.null(); }));
+  write_record_with(writer, entry, written_as_null(&Entry::password));
 }
 
 void write_redacted_history(json::Writer& writer, const EntryHistory& record) {

@@ -22,6 +22,12 @@ MemberWriter<Record, Member, Write> written_by(Member Record::*member, Write wri
   return {member, write};
 }
 
+// The member written as null, whatever it holds: a secret an answer leaves out.
+template <class Record, class Member>
+auto written_as_null(Member Record::*member) {
+  return written_by(member, [](json::Writer& w, const Member&) { w.null(); });
+}
+
 // Writes `record` as its codec does (same keys, order and omissions), except that each member named by one of
 // `writers` is written by it.
 template <json::Record R, class... Writers>
