@@ -54,11 +54,9 @@ class InFlight {
 // guard has poisoned the holder on the way out.)
 Answer run_guarded(const CommandEntry& entry, CommandEnvironment& environment, const std::string& args_json) {
   try {
-    CommandArguments args = CommandArguments::parse(args_json);
+    const CommandArguments args = CommandArguments::parse(args_json);
     CommandContext context(entry.name, environment);
-    Answer answer = entry.run(context, args);
-    args.wipe();
-    return answer;
+    return entry.run(context, args);
   } catch (const std::exception& failure) {
     return error_answer(AppError::serialization(failure.what()));
   } catch (...) {

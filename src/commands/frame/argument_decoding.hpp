@@ -24,14 +24,16 @@ class CommandArguments {
  public:
   static CommandArguments parse(std::string_view json_text);
   explicit CommandArguments(json::Value value) : value_(std::move(value)) {}
+  CommandArguments(CommandArguments&&) = default;
+  CommandArguments& operator=(CommandArguments&&) = default;
+  // Every text the arguments hold (passwords among them) is overwritten when they go, on every way out of a call.
+  ~CommandArguments() { wipe(); }
 
   // The value under `key`, compared byte for byte; nullptr when absent.
   const json::Value* find(std::string_view key) const { return value_.find(key); }
 
-  // Overwrites every text the arguments hold (passwords among them) once the call is done with them.
-  void wipe() noexcept;
-
  private:
+  void wipe() noexcept;
   json::Value value_;
 };
 
