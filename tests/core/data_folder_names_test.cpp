@@ -12,6 +12,7 @@
 
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
+#include "core/driver_vault.hpp"
 #include "store/vault_store.hpp"
 #include "crypto_test_support.hpp"
 #include "model/vault.hpp"
@@ -21,32 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
-constexpr const char* kInUse = "{\"err\":\"Vault is open in another process\"}";
-
-std::string unlock_args(std::string_view password) {
-  return "{\"request\":{\"password\":\"" + std::string(password) + "\"}}";
-}
-std::string add_entry_args(const std::string& title) { return "{\"request\":{\"title\":\"" + title + "\"}}"; }
 bool acknowledged(const std::string& answer) { return answer.rfind("{\"ok\":", 0) == 0; }
-
-// A vault with no entries in `folder` (made when missing), at the lowest key-derivation level so the test stays
-// quick.
-void make_vault(const fs::path& folder, std::string_view password) {
-  fs::create_directories(folder);
-  ASSERT_TRUE(crypto::save_vault(folder / "vault.bin", Vault{}, test::bytes(password), 0));
-}
-
-// The entry titles of the vault in `folder`, which must open with `password`.
-std::multiset<std::string> titles_in(const fs::path& folder, std::string_view password) {
-  auto loaded = crypto::load_vault(folder / "vault.bin", test::bytes(password));
-  EXPECT_TRUE(loaded) << folder << ": " << (loaded ? "" : loaded.error().to_string());
-  std::multiset<std::string> titles;
-  if (loaded) {
-    for (const Entry& entry : loaded->vault.entries) titles.insert(entry.title);
-  }
-  return titles;
-}
 
 class DataFolderNamesTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
+#include "core/driver_vault.hpp"
 #include "store/vault_store.hpp"
 #include "crypto_test_support.hpp"
 #include "model/vault.hpp"
@@ -24,21 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPassword = "correct horse battery staple";
-const std::string kUnlock = "{\"request\":{\"password\":\"" + std::string(kPassword) + "\"}}";
-constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
+const std::string kUnlock = unlock_args(kDriverPassword);
 constexpr const char* kNull = "{\"ok\":null}";
-constexpr const char* kInUse = "{\"err\":\"Vault is open in another process\"}";
 constexpr const char* kLocked = "{\"err\":\"Vault is locked\"}";
-
-std::string add_entry_args(const std::string& title) { return "{\"request\":{\"title\":\"" + title + "\"}}"; }
 
 class DataFolderSharingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(data_dir());
-    // The lowest key-derivation level, so that the many unlocks and saves stay quick.
-    ASSERT_TRUE(crypto::save_vault(vault_path(), Vault{}, test::bytes(kPassword), 0));
+    make_vault(data_dir(), kDriverPassword);
   }
 
   fs::path data_dir() const { return root_.path() / config::kAppIdentifier; }
@@ -48,15 +42,7 @@ class DataFolderSharingTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   // The titles of the entries in the file, which must open with the password.
-  std::multiset<std::string> stored_titles() const {
-    auto loaded = crypto::load_vault(vault_path(), test::bytes(kPassword));
-    EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().to_string());
-    std::multiset<std::string> titles;
-    if (loaded) {
-      for (const Entry& entry : loaded->vault.entries) titles.insert(entry.title);
-    }
-    return titles;
-  }
+  std::multiset<std::string> stored_titles() const { return titles_in(data_dir(), kDriverPassword); }
 
   test::TempDir root_;
 };

@@ -9,6 +9,7 @@
 
 #include "config/app_identity.hpp"
 #include "core/driver_process.hpp"
+#include "core/driver_vault.hpp"
 #include "store/vault_store.hpp"
 #include "crypto_test_support.hpp"
 #include "model/vault.hpp"
@@ -18,9 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPassword = "correct horse battery staple";
-const std::string kUnlock = "{\"request\":{\"password\":\"" + std::string(kPassword) + "\"}}";
-constexpr const char* kOk = "{\"ok\":{\"ok\":true}}";
+const std::string kUnlock = unlock_args(kDriverPassword);
 
 struct EdgeTime {
   const char* text;
@@ -59,10 +58,7 @@ std::size_t count_of(const std::string& text, const std::string& piece) {
 
 TEST(ImportTimeEdges, EachEdgeTimeIsDroppedOrSurvivesALockAndTheVaultAlwaysOpens) {
   test::TempDir root;
-  const fs::path data_dir = root.path() / config::kAppIdentifier;
-  fs::create_directories(data_dir);
-  // The lowest key-derivation level, so that the many saves and unlocks stay quick.
-  ASSERT_TRUE(crypto::save_vault(data_dir / "vault.bin", Vault{}, test::bytes(kPassword), 0));
+  make_vault(root.path() / config::kAppIdentifier, kDriverPassword);
 
   DriverProcess driver(root.path());
   ASSERT_EQ(driver.call("unlock", kUnlock), kOk);
