@@ -52,11 +52,7 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
   let p;
   let entry;
 
-  async function coreSays(cmd, args) {
-    const answer = await p.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  }
+  const coreSays = (cmd, args) => p.expectOk(cmd, args);
 
   before(async () => {
     p = await desk.launch();

@@ -17,11 +17,7 @@ const LOGIN = {
 const LONG_WORD = 'Supercalifragilisticexpialidociousnorthernwarehouseportal';
 const TOTP = { name: 'Northern warehouse finance portal administrator', issuer: 'Northern Warehouse Logistics Incorporated', secret: 'JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP' };
 
-async function coreSays(p, cmd, args) {
-  const answer = await p.invoke(cmd, args);
-  assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
+const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 
 // How an element's text is laid out: its line count (line boxes of its text), whether the text is wider than
 // the element (so it is cut), the ellipsis, and the words that were broken across two lines.

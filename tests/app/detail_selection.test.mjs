@@ -12,11 +12,7 @@ const PASSWORD = 'Correct-Horse-42';
 const LOGIN = { title: 'Mail', username: 'alice.mailbox', password: 'Zq8-unselectable-Pw', url: 'https://mail.example.org/inbox' };
 const CARD = { name: 'Travel card', cardholder_name: 'Alice Liddell', number: '4111111111111111', cvv: '737', expiry_month: 4, expiry_year: 2031 };
 
-async function coreSays(p, cmd, args) {
-  const answer = await p.invoke(cmd, args);
-  assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
+const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 
 const selected = (p) => p.js('return window.getSelection().toString()');
 

@@ -12,11 +12,7 @@ const CLEAR_SECS = 5;
 describe('the entry menu in the program', { skip: programBuilt ? false : 'the program is not built', timeout: 90000 }, () => {
   const suite = programSuite({ before, after });
 
-  const ok = async (p, cmd, args) => {
-    const answer = await p.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const ok = (p, cmd, args) => p.expectOk(cmd, args);
   const shown = (p, id) => p.js(`const e = document.getElementById(${JSON.stringify(id)});
     return !e.classList.contains('hidden') && getComputedStyle(e).display !== 'none'`);
   const centre_of = (p, selector) => p.js(`const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();

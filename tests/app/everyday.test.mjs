@@ -16,11 +16,7 @@ describe('everyday use in the program', { skip: programBuilt ? false : 'the prog
   const suite = desktopSuite({ before, after, shots: 'everyday' });
   const { desk } = suite;
 
-  const ok = async (cmd, args) => {
-    const answer = await desk.program.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const ok = (cmd, args) => desk.program.expectOk(cmd, args);
   const waitShown = (selector) => waitFor(() => desk.program.shown(selector), 15000, `${selector} to show`);
   const waitGone = (selector) => waitFor(async () => !(await desk.program.shown(selector)), 15000, `${selector} to go`);
 

@@ -38,11 +38,7 @@ const waitShown = (j, selector, timeoutMs = 15000) =>
 const waitGone = (j, selector, timeoutMs = 15000) =>
   waitFor(async () => !(await j.p.shown(selector)), timeoutMs, `${selector} to go`);
 
-async function coreSays(j, cmd, args) {
-  const answer = await j.p.invoke(cmd, args);
-  assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
+const coreSays = (j, cmd, args) => j.p.expectOk(cmd, args);
 
 const rowTitles = (j) => j.p.js(`return [...document.querySelectorAll('#entry-list .entry-item')]
   .map((row) => row.querySelector('.entry-item-title')?.textContent ?? row.textContent)`);

@@ -17,11 +17,7 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
   const suite = desktopSuite({ before, after, shots: 'keyboard' });
   const { desk } = suite;
 
-  const ok = async (cmd, args) => {
-    const answer = await desk.program.invoke(cmd, args);
-    assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-    return answer.value;
-  };
+  const ok = (cmd, args) => desk.program.expectOk(cmd, args);
   const js = (body) => desk.program.js(body);
   const waitShown = (selector) => waitFor(() => desk.program.shown(selector), 15000, `${selector} to show`);
   const waitGone = (selector) => waitFor(async () => !(await desk.program.shown(selector)), 15000, `${selector} to go`);

@@ -8,11 +8,7 @@ import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 
-async function coreSays(p, cmd, args) {
-  const answer = await p.invoke(cmd, args);
-  assert.equal(answer.ok, true, `${cmd}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
+const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 
 // The list's scroll position and whether the selected row lies wholly inside the list's view.
 const LIST_VIEW = `const list = document.getElementById('entry-list');

@@ -193,7 +193,7 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
     await p.js(`window.__closes = 0; window.__QUORIX__.listen('window://close-requested', () => __closes++);
       return true;`);
     await p.op('close-window');
-    // The front end clears a pending clipboard and calls exit_app; the program ends with 0.
+    // The front end calls exit_app; the program ends with 0.
     assert.deepEqual(await p.exit(), { code: 0, signal: null });
   });
 

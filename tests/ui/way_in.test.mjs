@@ -2,7 +2,7 @@
 // the test controls: onboarding, setup, unlocking, locking, clipboard clearing, the reveal gate.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { page_suite, shown_screen, wait_for_screen } from './harness.mjs';
+import { page_suite, shown_screen, until, wait_for_screen } from './harness.mjs';
 
 // The page runs on its unbundled modules here, so a test can use the same module instances.
 const with_page = page_suite({ before, after });
@@ -293,7 +293,9 @@ describe('clipboard clearing', () => {
     });
   });
 
-  test('a lock and a close request each carry out a pending clear first', async (t) => {
+  // The program clears a copy still waiting on every way out (the program tests check it); the
+  // page's close request only ends it.
+  test('a lock carries out a pending clear first; a close request leaves it to the program', async (t) => {
     await with_page(t, { core: true, prepare: create() }, async ({ page, core, invocations }) => {
       await wait_for_screen(page, 'vault-screen');
       const copy = (text) => page.evaluate(async (v) => (await import('/src/shared/clipboard.js')).copy_to_clipboard(v, false), text);
@@ -305,10 +307,8 @@ describe('clipboard clearing', () => {
 
       await copy('another');
       await emit(page, 'window://close-requested');
-      await page.waitForFunction(() => globalThis.__quorixTest.record.clipboard.length === 4);
-      await page.waitForTimeout(50);
-      assert.deepEqual((await record(page)).clipboard.map((c) => c.op), ['write', 'clear', 'write', 'clear']);
-      assert.equal(invocations.at(-1).cmd, 'exit_app');
+      await until(() => invocations.at(-1)?.cmd === 'exit_app');
+      assert.deepEqual((await record(page)).clipboard.map((c) => c.op), ['write', 'clear', 'write']);
     });
   });
 });

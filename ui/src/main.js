@@ -2,7 +2,6 @@
 import * as core from './frame/command_client.js';
 import { on_close_requested } from './frame/host_bridge.js';
 import { by_id } from './frame/dom.js';
-import { clear_pending_clipboard } from './shared/clipboard.js';
 import { inject_icons } from './frame/icons.js';
 import { wire_language_setting } from './dialogs/language_setting.js';
 import { wire_appearance_preview } from './frame/appearance.js';
@@ -74,10 +73,9 @@ for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'ad
   if (button) button.style.display = 'none';
 }
 
-// Closing the window ends the whole program; every change was saved when it was made, but a
-// copied secret waiting to be cleared is cleared first.
-on_close_requested(async () => {
-  await clear_pending_clipboard();
+// Closing the window ends the whole program; every change was saved when it was made. A copied
+// secret waiting to be cleared is cleared by the program itself on every way out.
+on_close_requested(() => {
   core.exit_app().catch(() => {});
 }).catch(() => {});
 

@@ -3,7 +3,7 @@
 import { by_id, el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
-import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
+import { forget_on_lock } from '../shared/forget.js';
 
 const PLACEHOLDER_NOUN = {
   entries: 'an entry', textFiles: 'a note', totp: 'a 2FA', backupCodes: 'a backup code', cards: 'a card',
@@ -54,13 +54,9 @@ export function show_detail_error(message, retry = null) {
 }
 
 // A note's body, a login's notes, a code: the panel drops what it shows when the vault locks, and
-// the section draws the selected item again after the unlock.
+// the section draws the selected item again after the unlock. An erase, which forgets what a lock
+// does, leaves the placeholder for the next vault the same way.
 forget_on_lock(() => {
-  if (detail_panel()) show_detail_empty();
-});
-
-// A new or reset vault starts with the placeholder.
-forget_on_erase(() => {
   if (detail_panel()) show_detail_empty();
 });
 

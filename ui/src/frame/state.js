@@ -89,8 +89,6 @@ export const state = {
   viewed_note: null,
   viewer_blob_url: null,
   // authenticator, backup-code and card views
-  shown_backup_codes: null, // the backup-code entry drawn in the detail panel, masked again on lock
-  shown_card_view: null, // the card drawing, whose revealed fields are masked again on lock
   card_editor_opening: 0, // counts editor openings: a late get_card answer fills only its own
   card_editor_loaded: null, // the card the editor was filled from: an emptied field clears only what it held
   copying_totp_code: false, // busy flag of Copy code

@@ -7,8 +7,7 @@
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { translate } from '../frame/i18n.js';
-import { clear_fields, close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
+import { clear_fields, close_dialog, forget_editor_contents, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { reload_then_toast, run_save } from './item_saves.js';
 
 export function add_dialog({ id, prefix, title_key, busy_flag, reload, done_text }) {
@@ -42,13 +41,7 @@ export function add_dialog({ id, prefix, title_key, busy_flag, reload, done_text
       by_id(`${prefix}-cancel`)?.addEventListener('click', close);
       by_id(`${prefix}-form`)?.addEventListener('submit', submit);
       by_id(add_button_id)?.addEventListener('click', () => open_dialog(id));
-      // A typed secret does not outlive the unlocked vault in a closed dialog; an open one
-      // lies beneath the lock overlay and is there again after unlocking.
-      forget_on_lock(() => { if (!is_dialog_open(id)) clear_fields(by_id(id)); });
-      forget_on_erase(() => {
-        close();
-        clear_fields(by_id(id));
-      });
+      forget_editor_contents(id, () => clear_fields(by_id(id)), close);
     },
   };
 }

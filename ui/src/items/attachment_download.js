@@ -28,7 +28,7 @@ function release(url) {
 // space). The program cleans the name further before it names a file.
 const CONTROL_RUN = /[\u0000-\u001f\u007f-\u009f]+/g;
 
-export function download_name(name) {
+function download_name(name) {
   return String(name ?? '').replace(CONTROL_RUN, ' ');
 }
 

@@ -5,7 +5,7 @@ import * as core from '../frame/command_client.js';
 import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
-import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
+import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { detail_panel, detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 import { items_changed } from '../shared/item_events.js';
@@ -23,14 +23,9 @@ function redraw(entry) {
   if (detail_shows(KIND, entry.id)) render_backup_codes_detail(entry);
 }
 
-// A list revealed behind the password to reveal is masked again when the vault locks.
-forget_on_lock(() => {
-  const revealed = state.revealed_backup_codes_id;
-  state.revealed_backup_codes_id = null;
-  const entry = state.shown_backup_codes;
-  if (revealed !== null && entry) redraw(entry);
-});
-forget_on_erase(() => { state.shown_backup_codes = null; });
+// A list revealed behind the password to reveal is masked again when the vault locks (the lock
+// empties the panel; the list is drawn again, masked, after the unlock).
+forget_on_lock(() => { state.revealed_backup_codes_id = null; });
 
 function count_text(codes) {
   const used = codes.filter((c) => c.used).length;
@@ -84,7 +79,6 @@ function reveal_button(revealed) {
 }
 
 export function render_backup_codes_detail(entry) {
-  state.shown_backup_codes = entry;
   const codes = coerce_backup_codes(entry.codes);
   const show_used = detail_panel().getAttribute(SHOW_USED) !== 'false';
   const masked = state.hide_backup_codes && state.revealed_backup_codes_id !== entry.id;

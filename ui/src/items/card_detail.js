@@ -96,6 +96,5 @@ export function render_card_detail(card) {
   edit.addEventListener('click', () => open_card_editor(card.id));
   remove.addEventListener('click', () => trash_card(card.id));
 
-  state.shown_card_view = reveal;
   draw_in_panel(KIND, card.id, card.id, root);
 }

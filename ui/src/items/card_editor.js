@@ -5,8 +5,8 @@ import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { close_all_custom_selects, init_custom_selects, refresh_custom_select } from '../shared/custom_select.js';
-import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
+import { close_dialog, forget_editor_contents, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
+import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { detail_ticket, still_wanted } from '../detail/answer_guard.js';
@@ -193,14 +193,10 @@ export function wire_card_editor() {
   for (const id of Object.keys(GUARDED_FIELDS)) {
     by_id(GUARDED_FIELDS[id].toggle)?.addEventListener('click', () => toggle_guarded_field(id));
   }
-  // A card's number and security code do not outlive the unlocked vault in a closed editor; an
-  // open one lies beneath the lock overlay and is there again after unlocking, masked again.
+  forget_editor_contents(DIALOG, empty_editor, close_card_editor);
+  // An open editor of a stored card is there again after unlocking with its number and security
+  // code masked again.
   forget_on_lock(() => {
-    if (!is_dialog_open(DIALOG)) empty_editor();
-    else if (guards_stored_card()) mask_guarded_fields(true);
-  });
-  forget_on_erase(() => {
-    close_card_editor();
-    empty_editor();
+    if (is_dialog_open(DIALOG) && guards_stored_card()) mask_guarded_fields(true);
   });
 }

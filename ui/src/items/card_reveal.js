@@ -7,7 +7,7 @@ import { state } from '../frame/state.js';
 import { copy_locked_text } from '../frame/text.js';
 import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
-import { forget_on_erase, forget_on_lock, lock_epoch } from '../shared/forget.js';
+import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { hide, show } from '../frame/dom.js';
 
@@ -124,18 +124,8 @@ export function card_reveal_controls({ root, fields, view, hide: hide_button }) 
   for (const [key, field] of Object.entries(fields)) field.eye?.addEventListener('click', () => toggle(key));
   view.addEventListener('click', view_card);
   hide_button.addEventListener('click', hide_card);
-  return {
-    copy,
-    // what the lock does to a shown card: every field masked, every timer gone
-    forget() {
-      cancel_card_reveal_timers();
-      mask_all();
-    },
-  };
+  return { copy };
 }
 
-forget_on_lock(() => {
-  cancel_card_reveal_timers();
-  state.shown_card_view?.forget();
-});
-forget_on_erase(() => { state.shown_card_view = null; });
+// A lock empties the panel, the card drawing with it; its timers go too.
+forget_on_lock(cancel_card_reveal_timers);

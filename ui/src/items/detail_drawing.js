@@ -1,5 +1,5 @@
-// What the 2FA, backup-code and card views share in their drawings: the star button and the
-// Delete row.
+// What the item views share in their drawings: the star of every detail but the login's, and
+// the Delete row of the 2FA, backup-code and card views.
 import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { render_current_list } from '../vault/lists.js';

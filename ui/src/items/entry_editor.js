@@ -7,8 +7,7 @@ import { show_toast } from '../shared/toast.js';
 import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { init_custom_selects } from '../shared/custom_select.js';
-import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
+import { close_dialog, forget_editor_contents, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { get_selected_icon, init_icon_picker } from '../shared/icon_picker.js';
 import { forget_entry_details } from '../detail/detail_caches.js';
 import { items_changed } from '../shared/item_events.js';
@@ -141,11 +140,5 @@ export function wire_entry_editor() {
   init_custom_selects(by_id('entry-modal'));
   wire_entry_password_field();
   wire_generator();
-  // A closed editor still holds the last login it showed: it does not outlive the unlocked vault.
-  // An open one lies beneath the lock overlay and is there again, as typed, after unlocking.
-  forget_on_lock(() => { if (!is_dialog_open('entry-modal')) empty_entry_editor(); });
-  forget_on_erase(() => {
-    close_entry_editor();
-    empty_entry_editor();
-  });
+  forget_editor_contents('entry-modal', empty_entry_editor, close_entry_editor);
 }

@@ -77,11 +77,11 @@ function reveal(view) {
   }, state.reveal_timeout_ms);
 }
 
-// A view the panel no longer shows is let go, with the password its record holds.
+// A lock empties the panel: the view is let go, with the password its record holds, whichever
+// of the two forgets first.
 forget_on_lock(() => {
   cancel_remask();
-  if (state.entry_view && !state.entry_view.value_box.isConnected) state.entry_view = null;
-  if (state.entry_view) set_password_shown(state.entry_view, false);
+  state.entry_view = null;
 });
 
 // ---- the full record behind a partial view ----

@@ -9,6 +9,7 @@ import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/d
 import { render_favorites, render_note_list } from '../vault/lists.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { move_to_trash } from '../vault/item_trash.js';
+import { star_button } from './detail_drawing.js';
 import { open_note_editor } from './note_editor.js';
 import { wire_note_find } from './note_find.js';
 import {
@@ -27,14 +28,6 @@ const action_button = (id, icon, label) => icon_button({ id, class: 'btn' }, ico
 // Previous and Next of the find bar: icons only, so the title names them.
 const find_step_button = (id, icon, title) =>
   icon_button({ id, class: 'btn btn-icon-only', title, 'aria-label': title }, icon);
-
-function star_button(note) {
-  const favorite = note.favorite === true;
-  return el('button', {
-    type: 'button', id: 'textfile-favorite-btn', class: `btn-icon entry-star-btn${favorite ? ' active' : ''}`,
-    title: favorite ? 'Unfavorite' : 'Favorite', 'aria-pressed': String(favorite),
-  }, el('span', { 'data-icon': 'star' }));
-}
 
 function format_bar() {
   return el('div', { id: 'note-format-bar', class: 'note-format-bar' },
@@ -62,7 +55,7 @@ export function render_note_detail(note) {
   const text = note_content(note);
   const markdown = is_markdown_note(note);
 
-  const star = star_button(note);
+  const star = star_button('textfile-favorite-btn', note.favorite === true);
   const view_button = action_button('view-textfile-btn', 'eye', 'View');
   const edit_button = action_button('edit-textfile-btn', 'edit', 'Edit');
   const copy_button = action_button('copy-textfile-btn', 'copy', 'Copy');

@@ -8,8 +8,7 @@ import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_all_custom_selects, init_custom_selects, refresh_custom_select } from '../shared/custom_select.js';
-import { clear_fields, close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
-import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
+import { clear_fields, close_dialog, forget_editor_contents, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { detail_ticket, epoch_ticket, epoch_unchanged, still_wanted } from '../detail/answer_guard.js';
 import { items_changed } from '../shared/item_events.js';
 import { redraw_note_list, render_note_detail } from './note_detail.js';
@@ -125,16 +124,8 @@ export function wire_note_editor() {
   by_id('textfile-cancel').addEventListener('click', close_note_editor);
   by_id('textfile-content').addEventListener('input', update_note_editor_count);
   by_id('add-textfile-btn')?.addEventListener('click', open_new_note_editor);
-  const empty_editor = () => {
+  forget_editor_contents(EDITOR, () => {
     clear_fields(by_id(EDITOR));
     update_note_editor_count();
-  };
-  // A closed editor still holds the last note it showed: it does not outlive the unlocked vault.
-  // An open one lies beneath the lock overlay and is there again, as typed, after unlocking.
-  forget_on_lock(() => { if (!is_dialog_open(EDITOR)) empty_editor(); });
-  // An erased vault takes what was being written for it along.
-  forget_on_erase(() => {
-    close_note_editor();
-    empty_editor();
-  });
+  }, close_note_editor);
 }

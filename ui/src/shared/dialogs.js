@@ -9,12 +9,13 @@
 //   reset            runs on every opening before the dialog shows (emptied fields, hidden errors)
 //   focus            selector of the element that gets the focus on opening (default: the first
 //                    field, else, in a confirmation, its first button: Cancel, the safe one)
-// Every dialog opens scrolled to its top, and on closing gives the focus back to the control
-// that had it when the dialog opened.
 //   on_close         runs on every closing, however it happened (wipe typed passwords, revoke URLs)
 //   keeps_settings   opening it leaves the settings dialog open (default: settings closes first,
 //                    unsaved, as every dialog opened from settings does)
+// Every dialog opens scrolled to its top, and on closing gives the focus back to the control
+// that had it when the dialog opened.
 import { by_id, hide, is_shown, show } from '../frame/dom.js';
+import { forget_on_erase, forget_on_lock } from './forget.js';
 
 const registry = new Map();
 
@@ -159,4 +160,16 @@ export function close_top_on_escape() {
     return true;
   }
   return false;
+}
+
+// An editor or an add dialog holds what was typed or loaded for an item of the vault. Closed, it
+// still holds the last item it showed, which does not outlive the unlocked vault: a lock empties
+// it. Open, it lies beneath the lock overlay and is there again, as typed, after unlocking. An
+// erased vault takes it along, closed and emptied.
+export function forget_editor_contents(id, empty, close) {
+  forget_on_lock(() => { if (!is_dialog_open(id)) empty(); });
+  forget_on_erase(() => {
+    close();
+    empty();
+  });
 }

@@ -5,7 +5,6 @@
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
-import { forget_on_erase } from '../shared/forget.js';
 import { on_items_changed } from '../shared/item_events.js';
 import { epoch_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted, detail_ticket } from '../detail/answer_guard.js';
 import { show_detail_empty } from '../detail/detail_panel.js';
@@ -96,8 +95,3 @@ export async function reload_folders() {
   }
   render_folders();
 }
-
-// A new or reset vault starts with empty lists.
-forget_on_erase(() => {
-  for (const { list } of Object.values(ITEM_KINDS)) state[list] = [];
-});

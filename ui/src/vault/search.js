@@ -4,7 +4,7 @@
 import { by_id, el, hide, show } from '../frame/dom.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
-import { read_key, remove_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
+import { read_key, STORAGE_KEYS, write_key } from '../frame/storage.js';
 import { forget_on_erase } from '../shared/forget.js';
 import { open_popover } from '../shared/popover.js';
 import { render_current_list } from './lists.js';
@@ -131,11 +131,9 @@ export function wire_search() {
   });
 }
 
-// What was searched goes with the vault it was searched in.
+// What was searched goes with the vault it was searched in (the stored list and the field's text
+// are forgotten with the rest of the old vault's state): the open list of recent searches too.
 forget_on_erase(() => {
-  remove_key(STORAGE_KEYS.recent_searches);
   hide_recent_searches();
   by_id('recent-searches-dropdown')?.replaceChildren();
-  const field = by_id('search-input');
-  if (field) field.value = '';
 });

@@ -10,7 +10,7 @@
 // while `partial` is set: the placeholder is never copied, shown, rated or handed to the editor.
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
-import { forget_on_erase, forget_on_lock } from '../shared/forget.js';
+import { forget_on_lock } from '../shared/forget.js';
 import { detail_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted } from '../detail/answer_guard.js';
 import { attachment_list_cache, entry_detail_cache } from '../detail/detail_caches.js';
 import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from '../detail/detail_panel.js';
@@ -180,13 +180,6 @@ export function open_favorite_row(kind, id) {
   render_favorites();
   open_favorite(kind, id);
 }
-
-// A new or reset vault starts with nothing selected.
-forget_on_erase(() => {
-  for (const kind of Object.keys(ITEM_KINDS)) set_selected_id(kind, null);
-  state.selected_favorite_kind = null;
-  state.selected_favorite_id = null;
-});
 
 // After a language change, what shows is drawn again in the new language: the section's list and
 // the open detail. A login's detail is drawn from the record it shows (a selection would mark the
