@@ -121,6 +121,32 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     await waitGone('#entry-modal');
   });
 
+  test('after Ctrl+L and unlocking by typing, the focus is back where it was and Tab goes on through the vault', async () => {
+    await openVault([{ title: 'Mail' }]);
+    const lockAndUnlock = async () => {
+      await desk.key('ctrl+l');
+      await waitShown('#lock-overlay');
+      await focusIs('#relock-password');
+      await desk.type(PASSWORD);
+      await desk.key('Return');
+      await waitGone('#lock-overlay');
+    };
+    // Nothing focused before the lock: Tab starts again at the top of the vault screen.
+    await js('document.activeElement?.blur(); return true');
+    await lockAndUnlock();
+    await desk.key('Tab');
+    await focusIs('#security-btn');
+    // A focused control gets the focus back, and Tab goes on from it.
+    await desk.click('#add-entry-btn');
+    await waitShown('#entry-modal');
+    await desk.key('Escape');
+    await focusIs('#add-entry-btn');
+    await lockAndUnlock();
+    await focusIs('#add-entry-btn');
+    await desk.key('Tab');
+    await focusIs('#lock-btn');
+  });
+
   test('the trash confirmation focuses its safe button and gives the focus back to Delete', async () => {
     await openVault([{ title: 'Mail', username: 'ann' }]);
     await desk.click('#entry-list .entry-item[data-id]');

@@ -2,7 +2,16 @@
 import { by_id, clear_message } from '../frame/dom.js';
 import { set_lock_overlay_shown } from '../frame/screens.js';
 
+// The control that had the focus when the vault locked gets it back on unlocking. Without it the
+// engine would go on from the hidden form, past the end of the page, and Tab would reach nothing.
+let focus_before_lock = null;
+
 export function show_lock_overlay() {
+  const overlay = by_id('lock-overlay');
+  const had_focus = document.activeElement;
+  if (overlay && overlay.classList.contains('hidden')) {
+    focus_before_lock = had_focus && had_focus !== document.body && !overlay.contains(had_focus) ? had_focus : null;
+  }
   set_lock_overlay_shown(true);
   const field = by_id('relock-password');
   if (field) field.value = '';
@@ -11,7 +20,13 @@ export function show_lock_overlay() {
 }
 
 export function hide_lock_overlay() {
-  set_lock_overlay_shown(false);
   const field = by_id('relock-password');
+  if (field && document.activeElement === field) field.blur();
+  set_lock_overlay_shown(false);
   if (field) field.value = '';
+  const target = focus_before_lock;
+  focus_before_lock = null;
+  if (target?.isConnected && target.getClientRects().length > 0 && document.activeElement === document.body) {
+    target.focus({ preventScroll: true });
+  }
 }
