@@ -89,9 +89,11 @@ std::uint64_t append_imported_entries(Vault& vault, std::vector<Entry> entries) 
   std::unordered_set<Uuid, UuidHash> folders;
   for (const Folder& folder : vault.folders) folders.insert(folder.id);
 
+  const std::vector<Uuid> ids = Uuid::generate_v4(entries.size());
   vault.entries.reserve(vault.entries.size() + entries.size());
-  for (Entry& entry : entries) {
-    entry.id = Uuid::generate_v4();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& entry = entries[i];
+    entry.id = ids[i];
     if (entry.folder_id && !folders.contains(*entry.folder_id)) entry.folder_id.reset();
     entry.created_at = UtcTime::now();
     entry.updated_at = UtcTime::now();
