@@ -9,6 +9,13 @@ import { refresh_custom_selects } from '../shared/custom_select.js';
 import { is_dialog_open } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { set_password_shown, update_password_count } from './entry_password_field.js';
+import { entry_editor_opening } from './entry_editor_openings.js';
+
+// Masks a generated password shown in the field again after the vault's reveal time.
+let hide_timer = null;
+
+// Whether a generated password shown in the field is still waiting to be masked again.
+export const generator_hide_pending = () => hide_timer !== null;
 
 const GENERATOR_PRESETS = Object.freeze({
   strong: { length: 20, symbols: true, numbers: true },
@@ -54,8 +61,8 @@ export function reset_generator_choices() {
 }
 
 function cancel_hide_timer() {
-  if (state.generator_hide_timer !== null) clearTimeout(state.generator_hide_timer);
-  state.generator_hide_timer = null;
+  if (hide_timer !== null) clearTimeout(hide_timer);
+  hide_timer = null;
 }
 
 // A generated password shows at once, without the reveal gate, for the reveal time.
@@ -66,14 +73,14 @@ function put_generated(password) {
   set_password_shown(true);
   update_password_count();
   cancel_hide_timer();
-  state.generator_hide_timer = setTimeout(() => {
-    state.generator_hide_timer = null;
+  hide_timer = setTimeout(() => {
+    hide_timer = null;
     set_password_shown(false);
   }, state.reveal_timeout_ms);
 }
 
 async function ask_core(request) {
-  const opening = state.entry_editor_opening;
+  const opening = entry_editor_opening();
   const epoch = lock_epoch();
   let password;
   try {
@@ -82,7 +89,7 @@ async function ask_core(request) {
     return; // the field stays as it was
   }
   // meant for the editor as it was when Generate was pressed
-  if (opening !== state.entry_editor_opening || epoch !== lock_epoch() || !is_dialog_open('entry-modal')) return;
+  if (opening !== entry_editor_opening() || epoch !== lock_epoch() || !is_dialog_open('entry-modal')) return;
   if (typeof password === 'string') put_generated(password);
 }
 
