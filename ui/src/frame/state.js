@@ -2,6 +2,8 @@
 // selection, the settings' mirror). It lives as long as the page and is never written to
 // storage. What only one module needs (its timers, busy flags, openings) is that module's own.
 
+import { seconds_setting_ms } from './setting_defaults.js';
+
 // The icon names offered while the core's own list has not answered.
 const FALLBACK_ICONS = Object.freeze([
   'key', 'lock', 'globe', 'mail', 'credit', 'shopping', 'social', 'game', 'wifi', 'cloud', 'server', 'code',
@@ -35,9 +37,9 @@ export const state = {
   entry_sort: 'name_asc',
   card_sort: 'name_asc',
   // settings mirror
-  lock_timeout_ms: 300_000,
-  clipboard_clear_ms: 30_000,
-  reveal_timeout_ms: 5_000,
+  lock_timeout_ms: seconds_setting_ms(null, 'lock_timeout_secs'),
+  clipboard_clear_ms: seconds_setting_ms(null, 'clipboard_clear_secs'),
+  reveal_timeout_ms: seconds_setting_ms(null, 'reveal_timeout_secs'),
   lock_on_minimize: false,
   lock_on_blur: false,
   has_view_password: false,

@@ -3,6 +3,7 @@
 // generator always mixes in letters and never goes below eight characters.
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
+import { GENERATED_LENGTH } from '../frame/setting_defaults.js';
 import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
@@ -25,9 +26,6 @@ const GENERATOR_PRESETS = Object.freeze({
   alphanumeric: { length: 24, symbols: false, numbers: true },
 });
 const DEFAULT_PRESET = 'strong';
-const DEFAULT_LENGTH = 20;
-const MIN_LENGTH = 8;
-const MAX_LENGTH = 128;
 const PIN_DIGITS = 6;
 
 // What to ask the core for: a preset's own shape, or for "custom" the chosen length kept
@@ -35,7 +33,8 @@ const PIN_DIGITS = 6;
 export function generator_request(preset, length_text) {
   if (preset !== 'custom') return { ...(GENERATOR_PRESETS[preset] ?? GENERATOR_PRESETS[DEFAULT_PRESET]) };
   const parsed = Number.parseInt(length_text, 10);
-  const length = Number.isNaN(parsed) ? DEFAULT_LENGTH : Math.min(MAX_LENGTH, Math.max(MIN_LENGTH, parsed));
+  const { fallback, min, max } = GENERATED_LENGTH;
+  const length = Number.isNaN(parsed) ? fallback : Math.min(max, Math.max(min, parsed));
   return { length, symbols: true, numbers: true };
 }
 
@@ -56,7 +55,7 @@ export function reset_generator_choices() {
   const preset = by_id('gen-password-preset');
   const length = by_id('gen-password-length');
   if (preset) preset.value = DEFAULT_PRESET;
-  if (length) length.value = String(DEFAULT_LENGTH);
+  if (length) length.value = String(GENERATED_LENGTH.fallback);
   refresh_custom_selects('gen-password-');
 }
 
