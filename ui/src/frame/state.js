@@ -1,7 +1,6 @@
 // FrontEndState: what several of the page's modules share (the item lists, the section, the
 // selection, the settings' mirror). It lives as long as the page and is never written to
 // storage. What only one module needs (its timers, busy flags, openings) is that module's own.
-
 import { seconds_setting_ms } from './setting_defaults.js';
 
 // The icon names offered while the core's own list has not answered.
@@ -10,9 +9,6 @@ const FALLBACK_ICONS = Object.freeze([
   'folder', 'fileText', 'shield', 'briefcase', 'home', 'work', 'music', 'camera', 'link', 'box', 'star', 'heart',
   'template',
 ]);
-
-// How long a verified password to reveal is remembered, when the user asked for that.
-export const REVEAL_REMEMBER_MS = 1_800_000;
 
 export const state = {
   // item lists

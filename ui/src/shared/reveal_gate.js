@@ -1,8 +1,11 @@
 // The gate in front of every reveal or copy of a guarded secret: with a password to reveal
 // set, the action waits for the reveal prompt unless a remembered verification still holds.
-import { REVEAL_REMEMBER_MS, state } from '../frame/state.js';
+import { state } from '../frame/state.js';
 import { open_dialog } from './dialogs.js';
 import { forget_on_lock } from './forget.js';
+
+// How long a verified password to reveal is remembered, when the user asked for that.
+const REVEAL_REMEMBER_MS = 1_800_000;
 
 // When the password to reveal last verified (ms), kept only when the user asked for that.
 let last_verification = null;
