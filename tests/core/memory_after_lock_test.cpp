@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <sstream>
 #include <string>
@@ -26,27 +27,69 @@
 namespace quorix::test_support {
 namespace {
 
-// How many times `needle` occurs in the readable memory of process `pid` (/proc/<pid>/maps and /proc/<pid>/mem).
-std::size_t copies_in_memory(pid_t pid, std::string_view needle) {
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
-  if (mem < 0) throw std::runtime_error("cannot read the driver's memory");
-  std::size_t copies = 0;
-  std::vector<char> piece;
-  for (std::string line; std::getline(maps, line);) {
+struct Region {
+  std::uint64_t start;
+  std::uint64_t end;
+};
+
+// The readable regions the process has pages of (/proc/<pid>/smaps). Reservations of a gigabyte or more are
+// left out: a sanitizer's shadow memory runs to terabytes and holds no text of the process.
+std::vector<Region> resident_regions(pid_t pid) {
+  constexpr std::uint64_t kLargest = std::uint64_t{1} << 30;
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::vector<Region> regions;
+  std::optional<Region> current;
+  for (std::string line; std::getline(smaps, line);) {
     std::istringstream fields(line);
-    std::string range, mode;
-    fields >> range >> mode;
-    if (mode.empty() || mode[0] != 'r') continue;
-    const std::uint64_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
-    const std::uint64_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-    piece.resize(end - start);
-    const ssize_t got = ::pread(mem, piece.data(), piece.size(), static_cast<off_t>(start));
-    if (got <= 0) continue;  // [vvar] and the like cannot be read
-    const std::string_view region(piece.data(), static_cast<std::size_t>(got));
-    for (auto at = region.find(needle); at != std::string_view::npos; at = region.find(needle, at + 1)) ++copies;
+    std::string first, second;
+    fields >> first >> second;
+    if (const auto dash = first.find('-'); dash != std::string::npos && first.find(':') == std::string::npos) {
+      const Region region{std::stoull(first.substr(0, dash), nullptr, 16), std::stoull(first.substr(dash + 1), nullptr, 16)};
+      current.reset();
+      if (!second.empty() && second[0] == 'r' && region.end - region.start < kLargest) current = region;
+    } else if (first == "Rss:" && current && std::stoull(second) > 0) {
+      regions.push_back(*current);
+    }
+  }
+  return regions;
+}
+
+// How many times `needle` occurs in the memory of process `pid`. Only pages it has are read (/proc/<pid>/pagemap
+// marks them): reading one it never touched would make the system give it one.
+std::size_t copies_in_memory(pid_t pid, std::string_view needle) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const int mem = ::open((proc + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  const int pagemap = ::open((proc + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+  if (mem < 0 || pagemap < 0) throw std::runtime_error("cannot read the driver's memory");
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  std::size_t copies = 0;
+  std::vector<std::uint64_t> entries;
+  std::vector<char> run;
+  for (const Region& region : resident_regions(pid)) {
+    entries.assign((region.end - region.start) / page, 0);
+    const auto at = static_cast<off_t>(region.start / page * sizeof(std::uint64_t));
+    if (::pread(pagemap, entries.data(), entries.size() * sizeof(std::uint64_t), at) <= 0) continue;
+    for (std::size_t first = 0; first < entries.size();) {
+      // Bit 63: in memory; bit 62: swapped out.
+      if ((entries[first] >> 62) == 0) {
+        ++first;
+        continue;
+      }
+      std::size_t last = first;
+      while (last < entries.size() && (entries[last] >> 62) != 0) ++last;
+      run.resize((last - first) * page);
+      const ssize_t got = ::pread(mem, run.data(), run.size(), static_cast<off_t>(region.start + first * page));
+      if (got > 0) {
+        const std::string_view text(run.data(), static_cast<std::size_t>(got));
+        for (auto found = text.find(needle); found != std::string_view::npos; found = text.find(needle, found + 1)) {
+          ++copies;
+        }
+      }
+      first = last;
+    }
   }
   ::close(mem);
+  ::close(pagemap);
   return copies;
 }
 
