@@ -55,15 +55,27 @@ function headings(text) {
   return run;
 }
 
-// A run as units: one per character (UTF-16 code unit) and one per span.
+// A run as units: one per span, one per character that some rule looks at (a marker or a line
+// end), and one for each stretch of other characters between them. No rule opens, closes or
+// ends at such a stretch, and every rule asks only for "at least one character" inside a
+// piece, so a stretch reads as its characters would one by one, at a fraction of the cost.
+const MARKED = new Set(['*', '`', '[', ']', '(', ')', ...LINE_ENDS]);
+
 function units_of(run) {
   const units = [];
   for (const piece of run) {
-    if (typeof piece === 'string') {
-      for (let i = 0; i < piece.length; i += 1) units.push(piece[i]);
-    } else {
+    if (typeof piece !== 'string') {
       units.push(piece);
+      continue;
     }
+    let last = 0;
+    for (let i = 0; i < piece.length; i += 1) {
+      if (!MARKED.has(piece[i])) continue;
+      if (i > last) units.push(piece.slice(last, i));
+      units.push(piece[i]);
+      last = i + 1;
+    }
+    if (last < piece.length) units.push(piece.slice(last));
   }
   return units;
 }
@@ -185,6 +197,8 @@ function links(units) {
 // character that opens the rule's pieces is left as it is without scanning.
 function apply(run, rule) {
   const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
+  // Most spans hold one plain text: nothing to scan and nothing inside to visit.
+  if (!opens && !run.some(is_span)) return run;
   const result = opens ? rule.scan(units_of(run)) : run;
   const earlier = new Set(run.filter(is_span));
   for (const piece of result) {
@@ -260,6 +274,13 @@ export const BLOCKS_FROM = 32 * 1024;
 const BLOCK_CHARS = 4096;
 const piece_length = (piece) => (typeof piece === 'string' ? piece.length : piece.raw.length);
 
+// A cut at `at` moved back by one when it would part the two halves of a character beyond
+// the basic plane: each half alone would be drawn as a broken character.
+function whole_characters(text, at) {
+  const code = text.charCodeAt(at - 1);
+  return at > 1 && code >= 0xd800 && code <= 0xdbff ? at - 1 : at;
+}
+
 function blocks_of(run) {
   const blocks = [];
   let block = [];
@@ -275,7 +296,7 @@ function blocks_of(run) {
       // next stretch is waited for when the block is still short.
       const room = Math.max(1, BLOCK_CHARS - size);
       const feed = piece.lastIndexOf('\n', room);
-      const cut = feed >= 0 ? feed + 1 : (size === 0 || piece.length > 4 * BLOCK_CHARS ? room : 0);
+      const cut = feed >= 0 ? feed + 1 : (size === 0 || piece.length > 4 * BLOCK_CHARS ? whole_characters(piece, room) : 0);
       if (cut === 0) break;
       block.push(piece.slice(0, cut));
       size += cut;
@@ -289,6 +310,11 @@ function blocks_of(run) {
   }
   close();
   return blocks;
+}
+
+// A long plain text in the same blocks, as texts.
+export function plain_blocks(text) {
+  return blocks_of([text]).map(({ run }) => run.join(''));
 }
 
 // The rendered view of a long text in `content`: blocks of estimated height, each built when
