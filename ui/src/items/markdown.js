@@ -59,7 +59,7 @@ function headings(text) {
 // end), and one for each stretch of other characters between them. No rule opens, closes or
 // ends at such a stretch, and every rule asks only for "at least one character" inside a
 // piece, so a stretch reads as its characters would one by one, at a fraction of the cost.
-const MARKED = new Set(['*', '`', '[', ']', '(', ')', ...LINE_ENDS]);
+const MARKED = new Set(['*', '`', '[', ']', '(', ')', ...LINE_ENDS].map((c) => c.charCodeAt(0)));
 
 function units_of(run) {
   const units = [];
@@ -70,7 +70,7 @@ function units_of(run) {
     }
     let last = 0;
     for (let i = 0; i < piece.length; i += 1) {
-      if (!MARKED.has(piece[i])) continue;
+      if (!MARKED.has(piece.charCodeAt(i))) continue;
       if (i > last) units.push(piece.slice(last, i));
       units.push(piece[i]);
       last = i + 1;
@@ -80,24 +80,22 @@ function units_of(run) {
   return units;
 }
 
-// Appends units[from, to) to a run, joining neighbouring characters into one text.
+// Appends units[from, to) to a run, joining neighbouring characters into one text (joined at
+// once: a text grown a character at a time is slow to read again in a long note).
 function append_units(run, units, from, to) {
-  let text = '';
-  for (let i = from; i < to; i += 1) {
-    const unit = units[i];
-    if (typeof unit === 'string') {
-      text += unit;
-    } else {
-      if (text !== '') run.push(text);
-      text = '';
-      run.push(unit);
-    }
+  let start = from;
+  for (let i = from; i <= to; i += 1) {
+    if (i < to && typeof units[i] === 'string') continue;
+    if (i - start === 1) run.push(units[start]);
+    else if (i > start) run.push(units.slice(start, i).join(''));
+    if (i < to) run.push(units[i]);
+    start = i + 1;
   }
-  if (text !== '') run.push(text);
   return run;
 }
 
 function raw_of(units, from, to) {
+  if (to - from > 64) return units.slice(from, to).map((unit) => (typeof unit === 'string' ? unit : unit.raw)).join('');
   let raw = '';
   for (let i = from; i < to; i += 1) raw += typeof units[i] === 'string' ? units[i] : units[i].raw;
   return raw;
@@ -121,8 +119,10 @@ function span_of(tag, units, from, to, before, after) {
 }
 
 // Runs match_at over every position. A match gives { end, span } and scanning goes on at end;
-// a match without a span leaves its units as they are and is passed over all the same.
+// a match without a span leaves its units as they are and is passed over all the same. Answers
+// null when no span was made: the run scanned stays as it was.
 function scan(units, match_at) {
+  let made = false;
   const run = [];
   let text_from = 0;
   let i = 0;
@@ -133,13 +133,14 @@ function scan(units, match_at) {
     } else if (!found.span) {
       i = found.end;
     } else {
+      made = true;
       append_units(run, units, text_from, i);
       run.push(found.span);
       i = found.end;
       text_from = i;
     }
   }
-  return append_units(run, units, text_from, units.length);
+  return made ? append_units(run, units, text_from, units.length) : null;
 }
 
 // marker, then the shortest text of at least one character within one line, then marker.
@@ -199,7 +200,9 @@ function apply(run, rule) {
   const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
   // Most spans hold one plain text: nothing to scan and nothing inside to visit.
   if (!opens && !run.some(is_span)) return run;
-  const result = opens ? rule.scan(units_of(run)) : run;
+  // Every piece takes three units at least (a marker, one character, a marker).
+  const units = opens ? units_of(run) : [];
+  const result = (units.length >= 3 && rule.scan(units)) || run;
   const earlier = new Set(run.filter(is_span));
   for (const piece of result) {
     if (is_span(piece) && earlier.has(piece)) piece.children = apply(piece.children, rule);
@@ -250,9 +253,13 @@ function build(run, parent) {
   }
 }
 
+// A rule whose opening character the text never holds makes nothing anywhere in it; skipping it
+// saves visiting every piece the earlier rules made (a long line of emphasis makes many).
 function parse(text) {
   let run = headings(text);
-  for (const rule of INLINE_RULES) run = apply(run, rule);
+  for (const rule of INLINE_RULES) {
+    if (text.includes(rule.opener)) run = apply(run, rule);
+  }
   return run;
 }
 
