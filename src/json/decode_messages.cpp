@@ -36,20 +36,26 @@ std::string describe_bool(bool b) {
   return b ? "boolean `true`" : "boolean `false`";
 }
 
-std::string invalid_type(std::string_view found, std::string_view expected) {
-  std::string out = "invalid type: ";
+namespace {
+
+// "<what>: <found>, expected <expected>", the form both mismatch messages share.
+std::string found_but_expected(std::string_view what, std::string_view found, std::string_view expected) {
+  std::string out{what};
+  out += ": ";
   out += found;
   out += ", expected ";
   out += expected;
   return out;
 }
 
+}  // namespace
+
+std::string invalid_type(std::string_view found, std::string_view expected) {
+  return found_but_expected("invalid type", found, expected);
+}
+
 std::string invalid_value(std::string_view found, std::string_view expected) {
-  std::string out = "invalid value: ";
-  out += found;
-  out += ", expected ";
-  out += expected;
-  return out;
+  return found_but_expected("invalid value", found, expected);
 }
 
 std::string missing_field(std::string_view key) {
