@@ -101,6 +101,12 @@ const MARKDOWN_CASES = [
   // emphasis inside an address stays characters of the address
   { input: '[x](https://a.example/*b*)', tree: [['a', LINK('https://a.example/*b*'), 'x']] },
   { input: '[x](ftp://a.example) [y](rel/path)', tree: ['[x](ftp://a.example) [y](rel/path)'] },
+  // markers side by side, and plain stretches between markers far apart
+  { input: '*****', tree: [['strong', '*']] },
+  { input: 'x *a**b* y', tree: ['x ', ['em', 'a'], ['em', 'b'], ' y'] },
+  { input: '``a` b`', tree: ['`', ['code', 'a'], ' b`'] },
+  { input: 'one ` two\n\nthree ` four', tree: ['one ', ['code', ' two', ['br'], ['br'], 'three '], ' four'] },
+  { input: '[a b]c [d](https://e.example/(f)', tree: ['[a b]c ', ['a', LINK('https://e.example/(f'), 'd']] },
   // hostile input: every piece stays text
   { input: '<script>alert(1)</script><img src=x onerror=alert(1)>&amp;', tree: ['<script>alert(1)</script><img src=x onerror=alert(1)>&amp;'] },
   { input: '[x](javascript:alert(1))', tree: ['[x](javascript:alert(1))'] },

@@ -71,7 +71,7 @@ function units_of(run) {
     let last = 0;
     for (let i = 0; i < piece.length; i += 1) {
       if (!MARKED.has(piece.charCodeAt(i))) continue;
-      if (i > last) units.push(piece.slice(last, i));
+      if (i > last) units.push(i - last === 1 ? piece[last] : piece.slice(last, i));
       units.push(piece[i]);
       last = i + 1;
     }
@@ -198,11 +198,13 @@ function links(units) {
 // character that opens the rule's pieces is left as it is without scanning.
 function apply(run, rule) {
   const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
+  const spans = run.some(is_span);
   // Most spans hold one plain text: nothing to scan and nothing inside to visit.
-  if (!opens && !run.some(is_span)) return run;
+  if (!opens && !spans) return run;
   // Every piece takes three units at least (a marker, one character, a marker).
   const units = opens ? units_of(run) : [];
   const result = (units.length >= 3 && rule.scan(units)) || run;
+  if (!spans) return result;
   const earlier = new Set(run.filter(is_span));
   for (const piece of result) {
     if (is_span(piece) && earlier.has(piece)) piece.children = apply(piece.children, rule);
