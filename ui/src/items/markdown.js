@@ -195,7 +195,8 @@ function links(units) {
 
 // One rule over a run, then inside the spans that earlier rules made (those this rule made
 // have been scanned already: their insides were its match). A run whose texts hold no
-// character that opens the rule's pieces is left as it is without scanning.
+// opening marker of the rule's pieces is left as it is without scanning (two markers side by
+// side are always in one text: neighbouring characters are joined).
 function apply(run, rule) {
   const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
   const spans = run.some(is_span);
@@ -213,7 +214,7 @@ function apply(run, rule) {
 }
 
 const INLINE_RULES = [
-  { opener: '*', scan: emphasis('strong', '**') },
+  { opener: '**', scan: emphasis('strong', '**') },
   { opener: '*', scan: emphasis('em', '*') },
   { opener: '`', scan: code },
   { opener: '[', scan: links },
@@ -255,7 +256,7 @@ function build(run, parent) {
   }
 }
 
-// A rule whose opening character the text never holds makes nothing anywhere in it; skipping it
+// A rule whose opening marker the text never holds makes nothing anywhere in it; skipping it
 // saves visiting every piece the earlier rules made (a long line of emphasis makes many).
 function parse(text) {
   let run = headings(text);
