@@ -198,13 +198,22 @@ function links(units) {
 // opening marker of the rule's pieces is left as it is without scanning (two markers side by
 // side are always in one text: neighbouring characters are joined).
 function apply(run, rule) {
-  const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
-  const spans = run.some(is_span);
+  let opens = false;
+  let spans = false;
+  let size = 0;  // units at most
+  for (const piece of run) {
+    if (is_span(piece)) {
+      spans = true;
+      size += 1;
+    } else {
+      opens ||= piece.includes(rule.opener);
+      size += piece.length;
+    }
+  }
   // Most spans hold one plain text: nothing to scan and nothing inside to visit.
   if (!opens && !spans) return run;
   // Every piece takes three units at least (a marker, one character, a marker).
-  const units = opens ? units_of(run) : [];
-  const result = (units.length >= 3 && rule.scan(units)) || run;
+  const result = (opens && size >= 3 && rule.scan(units_of(run))) || run;
   if (!spans) return result;
   const earlier = new Set(run.filter(is_span));
   for (const piece of result) {
