@@ -369,10 +369,17 @@ TEST_F(VaultStoreTest, KilledMidSaveTheFileHoldsTheOldOrTheNewState) {
   ASSERT_TRUE(save_json(vault_, state_json(0)));
   const auto save_time = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
   std::mt19937 rng(12345);
-  std::uniform_int_distribution<long> delay_us(0, 5 * std::max<long>(save_time.count(), 200));
+  long longest_delay_us = 5 * std::max<long>(save_time.count(), 200);
 
-  int old_state = 0, new_seen = 0;
+  int old_state = 0, new_seen = 0, rounds_without_new = 0;
   for (int round = 0; round < 200; ++round) {
+    // A forked child first pays for copying the pages it touches, which on a slow or sanitized build can take
+    // longer than the parent's save: while no child gets through a save, the kills wait longer.
+    if (rounds_without_new == 10) {
+      longest_delay_us *= 2;
+      rounds_without_new = 0;
+    }
+    std::uniform_int_distribution<long> delay_us(0, longest_delay_us);
     const int new_state = old_state + 1;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -393,6 +400,9 @@ TEST_F(VaultStoreTest, KilledMidSaveTheFileHoldsTheOldOrTheNewState) {
     if (*loaded == state_json(new_state)) {
       ++new_seen;
       old_state = new_state;
+      rounds_without_new = 0;
+    } else {
+      ++rounds_without_new;
     }
   }
   RecordProperty("rounds_with_new_state", new_seen);

@@ -289,7 +289,7 @@ describe('the viewer', () => {
     await with_page(t, { core: true, prepare: vault_with_files(ids, { 'a.mp3': 'first', 'b.mp3': 'second', 'c.png': PNG }) }, async ({ page }) => {
       await open_entry(page, ids.entry);
       const object_urls = await spy_object_urls(page);
-      const viewer_url = () => page.evaluate(async () => (await import('/src/frame/state.js')).state.viewer_blob_url);
+      const viewer_url = () => page.evaluate(async () => (await import('/src/items/attachment_viewer.js')).viewer_object_url());
       const view = async (name) => {
         await page.click(row_button(name, 'view'), { force: true });
         await page.waitForFunction((n) => document.getElementById('attachment-viewer-title').textContent === n

@@ -6,7 +6,7 @@ import { createHmac } from 'node:crypto';
 import { page_suite } from './harness.mjs';
 import {
   clipboard_writes, count_calls, fail_command, held_count, hold_answers, is_hidden, last_call, lock_and_unlock,
-  open_item, pass_reveal_gate, wait_for_state, pause_clock, settle, show_section, state_of, text_of, toast, vault_with,
+  open_item, pass_reveal_gate, pause_clock, settle, show_section, state_of, text_of, toast, vault_with,
   wait_for_toast,
 } from './item_view_steps.mjs';
 
@@ -41,6 +41,13 @@ async function codes_around(action) {
 
 const shown_code = (page) => text_of(page, '.totp-code-value');
 const wait_for_code = (page) => page.waitForFunction(() => /\d/.test(document.querySelector('.totp-code-value')?.textContent ?? ''));
+const totp_poll_running = (page) => page.evaluate(async () => (await import('/src/detail/totp_poll.js')).totp_poll_running());
+const revealed_codes_id = (page) => page.evaluate(async () => (await import('/src/items/backup_codes_detail.js')).revealed_backup_codes_id());
+// Until the shown code is asked for every second (a polled condition cannot await an import).
+async function wait_for_totp_poll(page) {
+  await page.evaluate(async () => { globalThis.__totp_poll = await import('/src/detail/totp_poll.js'); });
+  await page.waitForFunction(() => globalThis.__totp_poll.totp_poll_ticking());
+}
 
 describe('authenticator detail', () => {
   test('shows the current RFC 6238 code as "ddd ddd" with its seconds and bar; Copy code copies it without the blank', async (t) => {
@@ -79,7 +86,7 @@ describe('authenticator detail', () => {
       await fail_command(page, 'get_totp_code', 'Invalid TOTP secret: Could not decode base32 secret.');
       await open_item(page, 'totp');
       await page.waitForFunction(() => document.querySelector('.totp-code-value'));
-      await wait_for_state(page, () => globalThis.__state.totp_poll?.timer != null);
+      await wait_for_totp_poll(page);
       assert.equal(await shown_code(page), '—— ——');
       assert.equal(await text_of(page, '.totp-ttl-val'), '30s');
       await page.click('#totp-copy-btn');
@@ -97,7 +104,7 @@ describe('authenticator detail', () => {
       await pause_clock(page);
       await open_item(page, 'totp');
       await wait_for_code(page);
-      await wait_for_state(page, () => globalThis.__state.totp_poll?.timer != null);
+      await wait_for_totp_poll(page);
       assert.equal(asked(), 1, 'the first code is asked at once');
       await run(3000);
       assert.equal(asked(), 4);
@@ -105,7 +112,7 @@ describe('authenticator detail', () => {
       await show_section(page, 'cards');
       await run(3000);
       assert.equal(asked(), 4, 'no code is asked once the detail left the panel');
-      assert.equal(await state_of(page, 'totp_poll'), null);
+      assert.equal(await totp_poll_running(page), false);
 
       // coming back to the section shows the selected entry again, and so does its row's click:
       // each drawing asks once at once
@@ -116,7 +123,7 @@ describe('authenticator detail', () => {
       await run(2000);
       assert.equal(asked(), shown_again + 2);
       await lock_and_unlock(page, async () => {
-        assert.equal(await state_of(page, 'totp_poll'), null);
+        assert.equal(await totp_poll_running(page), false);
         await run(3000);
         assert.equal(asked(), shown_again + 2, 'no code is asked while locked');
       });
@@ -146,7 +153,7 @@ describe('authenticator detail', () => {
       await page.waitForFunction(() => document.querySelector('.totp-code-value').textContent === '222 222');
       await settle(page);
       assert.equal(await shown_code(page), '222 222');
-      assert.equal(await page.evaluate(async () => (await import('/src/frame/state.js')).state.totp_poll?.id), second);
+      assert.equal(await page.evaluate(async () => (await import('/src/detail/totp_poll.js')).totp_poll_entry_id()), second);
 
       // two ticks answered in reverse order: the older answer arrives last and is dropped
       await page.clock.runFor(2000);
@@ -181,14 +188,14 @@ describe('authenticator detail', () => {
       await page.click('#delete-confirm-cancel');
       await settle(page);
       assert.equal(count_calls(invocations, 'delete_totp_entry'), 0);
-      assert.notEqual(await state_of(page, 'totp_poll'), null, 'cancelling keeps the poll running');
+      assert.equal(await totp_poll_running(page), true, 'cancelling keeps the poll running');
 
       await fail_command(page, 'delete_totp_entry', 'Vault is locked');
       await page.click('#delete-totp-btn');
       await page.click('#delete-confirm-ok');
       await wait_for_toast(page, 'Failed to delete: Vault is locked');
       assert.ok(await page.$('.totp-detail'), 'the detail stays');
-      assert.notEqual(await state_of(page, 'totp_poll'), null, 'and its code keeps refreshing');
+      assert.equal(await totp_poll_running(page), true, 'and its code keeps refreshing');
 
       await page.reload();
       await open_item(page, 'totp');
@@ -197,7 +204,7 @@ describe('authenticator detail', () => {
       await page.waitForFunction(() => document.getElementById('detail-panel').classList.contains('empty'));
       assert.deepEqual((await core.call('list_totp_entries')).totp_entries, []);
       assert.equal(await state_of(page, 'selected_totp_id'), null);
-      assert.equal(await state_of(page, 'totp_poll'), null);
+      assert.equal(await totp_poll_running(page), false);
     });
   });
 });
@@ -364,10 +371,10 @@ describe('backup-code detail', () => {
       assert.deepEqual((await rows(page)).map((r) => r[1]), CODES);
       assert.ok(await page.$('#backup-codes-hide-btn'));
       assert.ok(await page.$('#backup-copy-all-btn'));
-      assert.equal(await state_of(page, 'revealed_backup_codes_id'), id);
+      assert.equal(await revealed_codes_id(page), id);
 
       await lock_and_unlock(page, async () => {
-        assert.equal(await state_of(page, 'revealed_backup_codes_id'), null);
+        assert.equal(await revealed_codes_id(page), null);
         assert.deepEqual(await rows(page), [], 'the detail holds no code while locked');
       });
       await page.waitForSelector('#backup-codes-reveal-btn');

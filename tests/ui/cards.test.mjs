@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { page_suite } from './harness.mjs';
 import {
   clipboard_writes, count_calls, fail_command, hold_answers, is_hidden, last_call, lock_and_unlock, open_item,
-  pass_reveal_gate, settle, state_of, text_of, toast, vault_with, wait_for_toast,
+  pass_reveal_gate, settle, text_of, toast, vault_with, wait_for_toast,
 } from './item_view_steps.mjs';
 
 const with_page = page_suite({ before, after });
@@ -92,6 +92,7 @@ describe('card expiry and masks', () => {
 });
 
 const card = (request) => ['add_card', { request }];
+const card_reveal_pending = (page) => module_call(page, '/src/items/card_reveal.js', 'card_reveal_pending', []);
 const VISA = { name: 'Visa', cardholder_name: 'Jane Q Doe', number: '4111111111111111', cvv: '123', brand: 'Visa', expiry_month: 12, expiry_year: 2026, notes: 'Daily' };
 const card_id = async (core, name) => (await core.call('list_cards')).cards.find((c) => c.name === name).id;
 const detail = (page) => page.evaluate(() => ({
@@ -168,7 +169,7 @@ describe('card detail', () => {
       assert.deepEqual(await copy('number'), locked);
       await page.clock.runFor(2000);
       assert.equal(await value('cvv'), '•••');
-      assert.deepEqual(await state_of(page, 'card_reveal_timers'), [null, null, null, null]);
+      assert.equal(await card_reveal_pending(page), false);
 
       // View card shows all three until the whole card's time is up; Hide card masks at once
       await page.click('#view-card-btn');
@@ -196,7 +197,7 @@ describe('card detail', () => {
       await pass_reveal_gate(page);
       await lock_and_unlock(page, async () => {
         assert.equal(await page.$('.card-detail'), null);
-        assert.deepEqual(await state_of(page, 'card_reveal_timers'), [null, null, null, null]);
+        assert.equal(await card_reveal_pending(page), false);
       });
       await page.waitForSelector('.card-detail');
       assert.equal(await value('cvv'), '•••');

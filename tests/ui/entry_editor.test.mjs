@@ -4,7 +4,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { page_suite } from './harness.mjs';
 import {
-  clear_toast, count_calls, get_state, hold_commands, ids_by_title, lock_page, open_login, open_vault, pause_clock,
+  clear_toast, count_calls, hold_commands, ids_by_title, lock_page, open_login, open_vault, pause_clock,
   release_held, set_state, toast, until, vault_with, with_view_password, answer_reveal_prompt, is_reveal_prompt_open,
 } from './login_helpers.mjs';
 
@@ -309,7 +309,7 @@ describe('the generator', () => {
       await page.click('#modal-cancel');
       await page.click('#add-entry-btn');
       await release_held(page);
-      await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.generating_password === false));
+      await until(() => page.evaluate(async () => !(await import('/src/shared/busy_button.js')).is_busy('generating_password')));
       assert.deepEqual([await page.inputValue('#entry-password'), await field_type()], ['', 'password']);
 
       // a lock hides a generated password at once
@@ -318,7 +318,7 @@ describe('the generator', () => {
       await page.waitForFunction(() => document.getElementById('entry-password').type === 'text');
       await lock_page(page);
       assert.equal(await field_type(), 'password');
-      assert.equal(await get_state(page, 'generator_hide_timer'), null);
+      assert.equal(await page.evaluate(async () => (await import('/src/items/generator.js')).generator_hide_pending()), false);
     });
   });
 });

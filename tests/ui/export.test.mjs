@@ -205,7 +205,8 @@ describe('the export dialogs', () => {
       assert.deepEqual(await toast(page), { text: 'Exported to clipboard (passwords)', type: 'toast-success' });
       assert.equal(await is_hidden(page, 'export-modal'), true);
       assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), false);
-      assert.notEqual(await state_field(page, 'clipboard_clear_timer'), null, 'the copy is cleared after the set time');
+      assert.equal(await page.evaluate(async () => (await import('/src/shared/clipboard.js')).clipboard_clear_pending()), true,
+        'the copy is cleared after the set time');
 
       // the next opening starts over
       await open_export(page, 'clipboard');

@@ -175,6 +175,7 @@ describe('erase', () => {
       await page.evaluate(async (id) => {
         await (await import('/src/vault/selection.js')).select_entry(id);
         const caches = await import('/src/detail/detail_caches.js');
+        const { clipboard_clear_pending } = await import('/src/shared/clipboard.js');
         caches.entry_detail_cache.put(id, { id, password: 'Alpha-pw' });
         caches.attachment_list_cache.put(id, []);
         document.getElementById('search-input').value = 'alp';
@@ -207,6 +208,7 @@ describe('erase', () => {
       const held = await page.evaluate(async () => {
         const { state } = await import('/src/frame/state.js');
         const caches = await import('/src/detail/detail_caches.js');
+        const { clipboard_clear_pending } = await import('/src/shared/clipboard.js');
         const record = globalThis.__quorixTest.record;
         return {
           lists: ['entries', 'folders', 'text_files', 'totp_entries', 'backup_code_entries', 'cards'].map((k) => state[k].length),
@@ -218,12 +220,12 @@ describe('erase', () => {
           list_rows: document.getElementById('entry-list').children.length,
           detail: document.getElementById('detail-panel').textContent,
           import_text: document.getElementById('import-json').value,
-          clipboard: [record.clipboard.at(-1).op, record.clipboard_text, state.clipboard_clear_timer],
+          clipboard: [record.clipboard.at(-1).op, record.clipboard_text, clipboard_clear_pending()],
         };
       });
       assert.deepEqual(held, {
         lists: [0, 0, 0, 0, 0, 0], selected: null, caches: [0, 0], recent_searches: null, onboarding_done: 'true',
-        search: '', list_rows: 0, detail: 'Select an entry', import_text: '', clipboard: ['clear', '', null],
+        search: '', list_rows: 0, detail: 'Select an entry', import_text: '', clipboard: ['clear', '', false],
       });
     });
   });

@@ -29,6 +29,7 @@ const load_modules = (page) => page.evaluate(async () => {
     section: await load('vault/render_section'),
     caches: await load('detail/detail_caches'),
     favorites: await load('vault/favorites'),
+    shown: await load('detail/shown_entry'),
   };
 });
 
@@ -378,10 +379,10 @@ describe('favourites', () => {
         const star = c.star(ids);
         assert.deepEqual(await star_state(page, star), { active: false, title: 'Favorite', item_hidden: true });
         // the login list's star also draws the selected entry's detail again, from the full record
-        const detail_star = () => page.evaluate(() => globalThis.__m.state.entry_detail_record?.favorite);
+        const detail_star = () => page.evaluate(() => globalThis.__m.shown.shown_entry()?.favorite);
         if (c.section === 'entries') {
           await page.click(`.entry-item[data-id="${ids.entry}"] .entry-item-title`);
-          await page.waitForFunction(() => globalThis.__m.state.entry_detail_record?.password === 'pw-real-1');
+          await page.waitForFunction(() => globalThis.__m.shown.shown_entry()?.password === 'pw-real-1');
         }
 
         await core.call('lock');  // behind the page's back: the update will fail
@@ -394,7 +395,7 @@ describe('favourites', () => {
         assert.deepEqual(await star_state(page, star), { active: false, title: 'Favorite', item_hidden: true });
         if (c.section === 'entries') {
           assert.equal(await detail_star(), false);
-          assert.equal(await page.evaluate(() => globalThis.__m.state.entry_detail_record.password), 'pw-real-1');
+          assert.equal(await page.evaluate(() => globalThis.__m.shown.shown_entry().password), 'pw-real-1');
         }
         assert.deepEqual(await toast(page), { text: 'Failed to update favorite', error: true });
         const sent = invocations.filter((i) => i.cmd === c.update);
@@ -469,7 +470,7 @@ describe('selection', () => {
     b: await add_entry(core, { title: 'Entry B', password: 'real-secret-B' }),
   });
   const shown_record = (page) => page.evaluate(() => {
-    const r = globalThis.__m.state.entry_detail_record;
+    const r = globalThis.__m.shown.shown_entry();
     return r && { id: r.id, password: r.password, partial: r.partial === true };
   });
   const touched = (invocations) => invocations.filter((i) => i.cmd === 'touch_entry_used').map((i) => i.args.id);
@@ -488,8 +489,8 @@ describe('selection', () => {
       assert.equal(await page.getAttribute(`.entry-item[data-id="${ids.a}"]`, 'class'), 'entry-item selected');
 
       await page.click(`.entry-item[data-id="${ids.b}"] .entry-item-title`);
-      await page.waitForFunction((b) => globalThis.__m.state.entry_detail_record?.partial !== true
-        && globalThis.__m.state.entry_detail_record?.id === b, ids.b);
+      await page.waitForFunction((b) => globalThis.__m.shown.shown_entry()?.partial !== true
+        && globalThis.__m.shown.shown_entry()?.id === b, ids.b);
       assert.deepEqual(await shown_record(page), { id: ids.b, password: 'real-secret-B', partial: false });
       await until(() => touched(invocations).length === 1);
 
@@ -528,8 +529,8 @@ describe('selection', () => {
       })), { state: 'error', message: 'Vault is locked', retry: 'Retry', role: 'alert' });
       await core.call('unlock', { request: { password: PASSWORD } });
       await page.click('#detail-error-retry');
-      await page.waitForFunction((a) => globalThis.__m.state.entry_detail_record?.id === a
-        && globalThis.__m.state.entry_detail_record.partial !== true, ids.a);
+      await page.waitForFunction((a) => globalThis.__m.shown.shown_entry()?.id === a
+        && globalThis.__m.shown.shown_entry().partial !== true, ids.a);
       assert.equal(await page.getAttribute('#detail-panel', 'class'), 'detail-panel');
 
       // B's answer arrives after the page locked: neither drawn nor cached
@@ -845,7 +846,7 @@ describe('long lists', () => {
       assert.ok(last_box.y + last_box.height <= list_box.y + list_box.height + 1, 'the last row is in view at the bottom');
 
       await page.click('#entry-list .entry-item:has-text("Entry 297") .entry-item-title');
-      await page.waitForFunction(() => globalThis.__m.state.entry_detail_record?.title === 'Entry 297');
+      await page.waitForFunction(() => globalThis.__m.shown.shown_entry()?.title === 'Entry 297');
       assert.equal(await page.getAttribute('#entry-list .entry-item:has-text("Entry 297")', 'class'), 'entry-item selected');
 
       const handle = await page.locator('#entry-list .entry-item', { hasText: 'Entry 299' }).locator('.entry-item-drag-handle').boundingBox();

@@ -33,8 +33,8 @@ export async function open_vault(page) {
 export async function open_login(page, id) {
   await page.evaluate(async (i) => (await import('/src/vault/selection.js')).select_entry(i), id);
   await until(() => page.evaluate(async (i) => {
-    const { state } = await import('/src/frame/state.js');
-    return state.entry_view?.record.id === i && !state.entry_view.record.partial
+    const shown = (await import('/src/detail/shown_entry.js')).shown_entry();
+    return shown?.id === i && !shown.partial
       && document.getElementById('detail-panel').dataset.entryId === i;
   }, id));
 }

@@ -11,6 +11,7 @@ import {
 } from './login_helpers.mjs';
 
 const with_page = page_suite({ before, after });
+const remask_pending = (page) => page.evaluate(async () => (await import('/src/items/login_detail.js')).password_remask_pending());
 
 // What a person sees in the panel, read from the page.
 function read_detail(page) {
@@ -166,13 +167,13 @@ describe('copying and revealing', () => {
       assert.deepEqual(await shown(), [SECRET, false], 'timed from the latest reveal');
       await page.clock.runFor(1);
       assert.deepEqual(await shown(), [MASK, true]);
-      assert.equal(await get_state(page, 'password_remask_timer'), null);
+      assert.equal(await remask_pending(page), false);
 
       // a lock takes the login out of the detail and drops the timer of a shown password
       await page.click('.reveal-btn');
       await lock_page(page);
       assert.equal(await page.$('.pwd-display'), null);
-      assert.equal(await get_state(page, 'password_remask_timer'), null);
+      assert.equal(await remask_pending(page), false);
     });
   });
 });

@@ -12,6 +12,11 @@ const with_page = page_suite({ before, after });
 
 const shown_of = (page, ids) => page.evaluate((list) => list.filter((i) => !document.getElementById(i).classList.contains('hidden')), ids);
 const record = (page) => page.evaluate(() => globalThis.__quorixTest.record);
+// The login and the folder whose context menus are open ([null, null] when none is).
+const menu_targets = (page) => page.evaluate(async () => [
+  (await import('/src/vault/entry_menu.js')).entry_menu_target(),
+  (await import('/src/vault/section_menu.js')).section_menu_target(),
+]);
 const row_of = (id) => `#entry-list .entry-item[data-id="${id}"]`;
 const palette_rows = (page) => page.$$eval('#command-list .command-palette-item', (rows) => rows.map((r) => r.dataset.cmd));
 const selected_row = (page) => page.$eval('#command-list', (list) => [...list.querySelectorAll('.selected')].map((r) => r.dataset.cmd));
@@ -139,7 +144,7 @@ describe('shortcuts and the Escape order', () => {
       await page.waitForFunction(() => !document.getElementById('lock-overlay').classList.contains('hidden'));
       assert.equal(await core.call('is_unlocked'), false);
       assert.deepEqual(await shown_of(page, LAYERS), []);
-      assert.deepEqual(await page.evaluate(() => [window.__state.context_menu_entry_id, window.__state.context_menu_folder_id]), [null, null]);
+      assert.deepEqual(await menu_targets(page), [null, null]);
       await open_layer(page, 'add-section-modal');
       for (const key of ['Escape', 'Control+p', 'Escape']) await page.keyboard.press(key);
       assert.deepEqual(await shown_of(page, ['lock-overlay', 'command-palette', 'add-section-modal']), ['lock-overlay', 'add-section-modal']);
@@ -188,7 +193,7 @@ describe('right-clicks and the entry menu', () => {
     'entry-context-duplicate', 'entry-context-delete'];
   const menu_rows = (page) => page.$$eval('#entry-context-menu .context-menu-item:not(.hidden)', (rows) => rows.map((r) => r.id));
   const menu_place = (page) => page.$eval('#entry-context-menu', (m) => [m.style.left, m.style.top]);
-  const menu_entry = (page) => page.evaluate(() => window.__state.context_menu_entry_id);
+  const menu_entry = async (page) => (await menu_targets(page))[0];
   const entry_ids = async (core) => Object.fromEntries((await core.call('list_entries')).entries.map((e) => [e.title, e.id]));
 
   test('a login row opens its menu with the rows its record allows; a favourites row none; a folder the section menu', async (t) => {
@@ -225,7 +230,7 @@ describe('right-clicks and the entry menu', () => {
       await page.click(row_of(ids.Full), { button: 'right' });
       await page.click('#sidebar-folders .sidebar-folder-item', { button: 'right' });
       assert.deepEqual(await shown_of(page, ['sidebar-context-menu', 'entry-context-menu']), ['sidebar-context-menu', 'entry-context-menu']);
-      assert.equal(await page.evaluate(() => window.__state.context_menu_folder_id), (await core.call('list_folders')).folders[0].id);
+      assert.equal((await menu_targets(page))[1], (await core.call('list_folders')).folders[0].id);
       await page.mouse.click(790, 590);
       assert.deepEqual(await shown_of(page, ['sidebar-context-menu', 'entry-context-menu']), []);
 

@@ -34,6 +34,8 @@ const shown = (page, id) => page.evaluate((i) => !document.getElementById(i).cla
 const text = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 const focused = (page) => page.evaluate(() => document.activeElement?.id);
 const front_state = (page, key) => page.evaluate(async (k) => (await import('/src/frame/state.js')).state[k], key);
+// What the reveal gate holds: its prompt's mode, the remembered verification's time, whether an action waits.
+const gate = (page, name) => page.evaluate(async (n) => (await import('/src/shared/reveal_gate.js'))[n](), name);
 const calls = (invocations, cmd) => invocations.filter((i) => i.cmd === cmd);
 const open_view_password_dialog = (page) => page.evaluate(async () => {
   (await import('/src/dialogs/view_password_dialog.js')).open_view_password_dialog();
@@ -132,7 +134,7 @@ describe('the password-to-reveal dialog', () => {
       assert.equal(await page.inputValue('#reveal-prompt-password'), 'wrong-pass');
       await page.click('#reveal-prompt-cancel-btn');
       assert.equal(await shown(page, 'reveal-prompt-modal'), false);
-      assert.deepEqual([await front_state(page, 'reveal_prompt_mode'), ...(await prompt_texts(page))], ['reveal', ...REVEAL_TEXTS]);
+      assert.deepEqual([await gate(page, 'reveal_prompt_mode'), ...(await prompt_texts(page))], ['reveal', ...REVEAL_TEXTS]);
 
       // The removal's busy button is watched from here on.
       await page.evaluate(() => {
@@ -179,7 +181,7 @@ describe('the reveal prompt', () => {
         await page.waitForFunction(() => document.getElementById('reveal-prompt-modal').classList.contains('hidden'));
         assert.equal(await revealed(page), 1);
         assert.equal(await page.inputValue('#reveal-prompt-password'), '');
-        assert.equal(typeof await front_state(page, 'last_reveal_verification'), remember ? 'number' : 'object');
+        assert.equal(typeof await gate(page, 'remembered_verification_at'), remember ? 'number' : 'object');
         await gated_action(page);
         assert.equal(await shown(page, 'reveal-prompt-modal'), !remember);
       });
@@ -193,7 +195,7 @@ describe('the reveal prompt', () => {
       await page.fill('#reveal-prompt-password', 'typed');
       await page.mouse.click(5, 5);
       assert.equal(await shown(page, 'reveal-prompt-modal'), false);
-      assert.equal(await front_state(page, 'pending_reveal_action'), null);
+      assert.equal(await gate(page, 'reveal_action_waiting'), false);
       await gated_action(page);
       assert.equal(await page.inputValue('#reveal-prompt-password'), '');
       await page.fill('#reveal-prompt-password', REVEAL);
@@ -245,8 +247,8 @@ describe('locking', () => {
         await verifying;
       });
       assert.equal(await revealed(page), 0);
-      assert.equal(await front_state(page, 'last_reveal_verification'), null);
-      assert.equal(await front_state(page, 'pending_reveal_action'), null);
+      assert.equal(await gate(page, 'remembered_verification_at'), null);
+      assert.equal(await gate(page, 'reveal_action_waiting'), false);
       assert.equal(await shown(page, 'reveal-prompt-modal'), false);
       assert.equal(await page.inputValue('#reveal-prompt-password'), '');
       assert.deepEqual(await page.$$eval('#view-password-modal input', (fields) => fields.map((f) => f.value)), ['', '', '']);

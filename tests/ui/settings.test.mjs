@@ -18,12 +18,13 @@ async function open_vault_screen(page) {
   await page.evaluate(async () => {
     document.documentElement.dataset.reducedMotion = 'true';
     globalThis.__state = (await import('/src/frame/state.js')).state;
+    globalThis.__settings = await import('/src/dialogs/settings.js');
   });
 }
 
 const is_open = (page, id) => page.evaluate((i) => !document.getElementById(i).classList.contains('hidden'), id);
 
-const form_loaded = (page) => page.waitForFunction(() => globalThis.__state.settings_form_loaded);
+const form_loaded = (page) => page.waitForFunction(() => globalThis.__settings.settings_form_loaded());
 
 async function open_settings(page) {
   await page.click('#settings-btn');
@@ -31,7 +32,7 @@ async function open_settings(page) {
 }
 
 // Done (or another saving close) was pressed: waits until the save has answered.
-const save_finished = (page) => page.waitForFunction(() => globalThis.__state.settings_save === null && !globalThis.__state.saving_settings);
+const save_finished = (page) => page.waitForFunction(() => !globalThis.__settings.settings_saving());
 
 async function done(page) {
   await page.click('#settings-close');
@@ -186,7 +187,7 @@ describe('a form that did not load', () => {
       await until(() => count_calls(invocations, 'get_settings') === asked + 1);
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
       assert.equal(await is_open(page, 'settings-modal'), false, 'the late answer opens nothing');
-      assert.equal(await get_state(page, 'settings_form_loaded'), false);
+      assert.equal(await page.evaluate(() => globalThis.__settings.settings_form_loaded()), false);
       assert.equal(count_calls(invocations, 'update_settings'), 0);
       assert.equal(await get_state(page, 'lock_timeout_ms'), 300_000);
     });

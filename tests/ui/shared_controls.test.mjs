@@ -73,8 +73,7 @@ describe('busy buttons', () => {
   test('a second press while the task runs does nothing; label and button come back after a failure', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       const result = await page.evaluate(async () => {
-        const { run_busy } = await import('/src/shared/busy_button.js');
-        const { state } = await import('/src/frame/state.js');
+        const { is_busy, run_busy } = await import('/src/shared/busy_button.js');
         const button = document.getElementById('delete-confirm-ok');
         const label = button.querySelector('[data-i18n]');
         const before = label.textContent;
@@ -82,12 +81,14 @@ describe('busy buttons', () => {
         let runs = 0;
         const first = run_busy('probe_busy', button, 'Working…', () => { runs += 1; return new Promise((_, reject) => { release = reject; }); });
         const second = await run_busy('probe_busy', button, 'Working…', () => { runs += 1; });
-        const during = { label: label.textContent, disabled: button.disabled, icon: !!button.querySelector('[data-icon]') };
+        const during = {
+          label: label.textContent, disabled: button.disabled, icon: !!button.querySelector('[data-icon]'), flag: is_busy('probe_busy'),
+        };
         release(new Error('refused'));
         const failure = await first.catch((e) => e.message);
-        return { before, during, second, runs, failure, after: label.textContent, disabled: button.disabled, flag: state.probe_busy };
+        return { before, during, second, runs, failure, after: label.textContent, disabled: button.disabled, flag: is_busy('probe_busy') };
       });
-      assert.deepEqual(result.during, { label: 'Working…', disabled: true, icon: true });
+      assert.deepEqual(result.during, { label: 'Working…', disabled: true, icon: true, flag: true });
       assert.equal(result.second, undefined);
       assert.equal(result.runs, 1);
       assert.equal(result.failure, 'refused');

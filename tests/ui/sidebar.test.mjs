@@ -13,7 +13,8 @@ const folders_in_core = async (core) => (await core.call('list_folders')).folder
 const text_of = (page, id) => page.evaluate((i) => document.getElementById(i).textContent, id);
 const page_state = (page) => page.evaluate(async () => {
   const { state } = await import('/src/frame/state.js');
-  return { section: state.section, filter: state.folder_filter, menu_folder: state.context_menu_folder_id };
+  const { section_menu_target } = await import('/src/vault/section_menu.js');
+  return { section: state.section, filter: state.folder_filter, menu_folder: section_menu_target() };
 });
 const folder_item = (name) => `#sidebar-folders .sidebar-folder-item:has(.sidebar-item-label:text-is("${name}"))`;
 
@@ -139,7 +140,8 @@ describe('adding, renaming and deleting folders', () => {
         const field = document.getElementById('edit-section-input');
         for (let i = 0; i < 2; i++) field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
       });
-      await page.waitForFunction(() => window.__state.saving_section === false);
+      await page.evaluate(async () => { window.__busy = await import('/src/shared/busy_button.js'); });
+      await page.waitForFunction(() => !window.__busy.is_busy('saving_section'));
       assert.equal(invocations.filter((i) => i.cmd === 'update_folder').length, before + 1);
       assert.equal(await page.evaluate(() => document.body.classList.contains('modal-open')), false);
       const stored = (await core.call('list_folders')).folders.map((f) => [f.name, f.icon]);

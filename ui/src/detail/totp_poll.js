@@ -4,18 +4,26 @@
 // detail leaves the panel, when another 2FA detail is drawn, and when the vault locks or is
 // erased; drawing the detail again starts a new one.
 import * as core from '../frame/command_client.js';
-import { state } from '../frame/state.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
+
+// The poll running for the 2FA detail that shows, or null.
+let current_poll = null;
+
+export const totp_poll_running = () => current_poll !== null;
+export const totp_poll_entry_id = () => current_poll?.id ?? null;
+
+// Whether the shown code is asked for again every second (after its first answer).
+export const totp_poll_ticking = () => current_poll !== null && current_poll.timer !== null;
 
 const TICK_MS = 1000;
 const PERIOD_SECONDS = 30;
 
 export function stop_totp_poll() {
-  const poll = state.totp_poll;
+  const poll = current_poll;
   if (poll === null) return;
   poll.stopped = true;
   if (poll.timer !== null) clearInterval(poll.timer);
-  state.totp_poll = null;
+  current_poll = null;
 }
 
 forget_on_lock(stop_totp_poll);
@@ -42,7 +50,7 @@ function still_drawn(poll) {
 // One tick for the poll's entry; the answer is written only into the drawing that asked.
 async function refresh_totp_code(poll) {
   if (!still_drawn(poll)) {
-    if (state.totp_poll === poll) stop_totp_poll();
+    if (current_poll === poll) stop_totp_poll();
     return;
   }
   poll.asked += 1;
@@ -62,10 +70,10 @@ async function refresh_totp_code(poll) {
 export async function start_totp_poll(id, view) {
   stop_totp_poll();
   const poll = { id, view, epoch: lock_epoch(), asked: 0, written: 0, timer: null, stopped: false };
-  state.totp_poll = poll;
+  current_poll = poll;
   await refresh_totp_code(poll);
   if (poll.stopped || !still_drawn(poll)) {
-    if (state.totp_poll === poll) stop_totp_poll();
+    if (current_poll === poll) stop_totp_poll();
     return;
   }
   poll.timer = setInterval(() => { refresh_totp_code(poll); }, TICK_MS);

@@ -4,11 +4,12 @@
 // its reset shows the texts of whatever mode was set before the opening.
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
-import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
-import { reveal_password_verified, reveal_prompt_cancelled } from '../shared/reveal_gate.js';
+import {
+  reveal_password_verified, reveal_prompt_cancelled, reveal_prompt_mode, set_reveal_prompt_mode,
+} from '../shared/reveal_gate.js';
 import { set_fixed_text } from './fixed_text.js';
 
 const PROMPT = 'reveal-prompt-modal';
@@ -30,7 +31,7 @@ function show_mode_texts(mode) {
 }
 
 function reset_reveal_prompt() {
-  state.reveal_prompt_mode = 'reveal';
+  set_reveal_prompt_mode('reveal');
   show_mode_texts('reveal');
 }
 
@@ -52,7 +53,7 @@ function cancel_reveal_prompt() {
 // once the password verified. A waiting reveal action is left as it is.
 export function open_removal_prompt(on_verified) {
   removal = on_verified;
-  state.reveal_prompt_mode = 'remove';
+  set_reveal_prompt_mode('remove');
   open_dialog(PROMPT);
 }
 
@@ -76,7 +77,7 @@ function verify_typed_password() {
 }
 
 export async function confirm_reveal_prompt() {
-  const mode = state.reveal_prompt_mode;
+  const mode = reveal_prompt_mode();
   // The mode's texts change only after the busy button has its own label back.
   if ((await verify_typed_password()) !== true) return;
   if (!is_dialog_open(PROMPT)) return;  // cancelled while the core was asked
@@ -95,7 +96,7 @@ export function wire_reveal_prompt() {
   register_dialog(PROMPT, {
     on_backdrop: cancel_reveal_prompt,
     reset: (overlay) => {
-      show_mode_texts(state.reveal_prompt_mode);
+      show_mode_texts(reveal_prompt_mode());
       by_id('reveal-prompt-password').value = '';
       clear_message(overlay.querySelector('#reveal-prompt-error'));
     },

@@ -9,9 +9,8 @@ import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { read_key, STORAGE_KEYS } from '../frame/storage.js';
-import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
-import { run_busy } from '../shared/busy_button.js';
+import { is_busy, run_busy } from '../shared/busy_button.js';
 import { init_custom_selects } from '../shared/custom_select.js';
 import { close_dialog, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { replay_onboarding } from '../way_in/onboarding_screen.js';
@@ -28,6 +27,18 @@ import {
 } from './settings_form.js';
 import { open_view_password_dialog } from './view_password_dialog.js';
 
+// Counts the dialog's openings and closings; late answers compare it.
+let settings_opening = 0;
+// The open form holds the vault's settings, so closing may save it.
+let form_loaded = false;
+// The save still in flight (a promise that never rejects), or null.
+let pending_save = null;
+
+export const settings_form_loaded = () => form_loaded;
+
+// Whether a save of the form is still waiting for the core.
+export const settings_saving = () => pending_save !== null || is_busy('saving_settings');
+
 const DIALOG = 'settings-modal';
 
 const dialog = () => by_id(DIALOG);
@@ -41,8 +52,8 @@ function show_app_version(answer) {
 
 // Answers whether the form now holds the vault's settings. `opening` is the opening it serves:
 // once the dialog has closed or opened again, its answers are dropped.
-async function load_settings_form(opening = state.settings_opening) {
-  const still_open = () => opening === state.settings_opening && is_dialog_open(DIALOG);
+async function load_settings_form(opening = settings_opening) {
+  const still_open = () => opening === settings_opening && is_dialog_open(DIALOG);
   const last_unlock = read_key(STORAGE_KEYS.last_unlock);
   by_id('setting-last-unlock').textContent = last_unlock === undefined ? '—' : format_relative_time(last_unlock);
   try {
@@ -63,15 +74,15 @@ async function load_settings_form(opening = state.settings_opening) {
 }
 
 export async function open_settings() {
-  state.settings_opening += 1;
-  const opening = state.settings_opening;
-  state.settings_form_loaded = false;
+  settings_opening += 1;
+  const opening = settings_opening;
+  form_loaded = false;
   open_dialog(DIALOG);
-  await state.settings_save;
-  if (opening !== state.settings_opening) return;
+  await pending_save;
+  if (opening !== settings_opening) return;
   const loaded = await load_settings_form(opening);
-  if (opening !== state.settings_opening) return;
-  state.settings_form_loaded = loaded;
+  if (opening !== settings_opening) return;
+  form_loaded = loaded;
   init_custom_selects(dialog());
   inject_icons(dialog());
 }
@@ -89,7 +100,7 @@ function save_settings(request) {
 // is shown. `failure_text` words the toast for the way it was closed.
 function close_with_saving(failure_text) {
   if (!is_dialog_open(DIALOG)) return;
-  if (!state.settings_form_loaded) {
+  if (!form_loaded) {
     close_settings();
     return;
   }
@@ -103,9 +114,9 @@ function close_with_saving(failure_text) {
       show_toast(failure_text(e), 'error');
     }
   });
-  state.settings_save = saving;
+  pending_save = saving;
   saving.finally(() => {
-    if (state.settings_save === saving) state.settings_save = null;
+    if (pending_save === saving) pending_save = null;
   });
 }
 
@@ -137,8 +148,8 @@ export function wire_settings_dialog() {
     on_escape: close_quietly_saving,
     focus: '.settings-modal',
     on_close: () => {
-      state.settings_opening += 1;
-      state.settings_form_loaded = false;
+      settings_opening += 1;
+      form_loaded = false;
     },
   });
   by_id('settings-btn')?.addEventListener('click', () => { open_settings(); });

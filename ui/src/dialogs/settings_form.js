@@ -4,19 +4,20 @@
 import { apply_appearance, apply_reduced_motion } from '../frame/appearance.js';
 import { by_id } from '../frame/dom.js';
 import { apply_translations, current_locale } from '../frame/i18n.js';
+import { DEFAULT_DENSITY, DEFAULT_THEME, SECONDS_SETTINGS } from '../frame/setting_defaults.js';
 import { state } from '../frame/state.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
 import { show_password_to_reveal_label } from './language_setting.js';
 
-// The core holds each time to these bounds when it stores it. The form holds to the same ones
+// The core holds each time to its bounds when it stores it. The form holds to the same ones
 // before sending, so one number out of range never costs the other changes (the core refuses a
 // negative number for the whole request) and the page acts on exactly what the vault keeps.
 // An empty field, 0 or text without a number gives the fallback.
 const SECONDS_FIELDS = Object.freeze([
-  { id: 'setting-lock-timeout', key: 'lock_timeout_secs', min: 30, max: 3600, fallback: 300, mirror: 'lock_timeout_ms' },
-  { id: 'setting-clipboard-clear', key: 'clipboard_clear_secs', min: 5, max: 300, fallback: 30, mirror: 'clipboard_clear_ms' },
-  { id: 'setting-reveal-timeout', key: 'reveal_timeout_secs', min: 3, max: 60, fallback: 5, mirror: 'reveal_timeout_ms' },
-]);
+  { id: 'setting-lock-timeout', key: 'lock_timeout_secs', mirror: 'lock_timeout_ms' },
+  { id: 'setting-clipboard-clear', key: 'clipboard_clear_secs', mirror: 'clipboard_clear_ms' },
+  { id: 'setting-reveal-timeout', key: 'reveal_timeout_secs', mirror: 'reveal_timeout_ms' },
+].map((field) => Object.freeze({ ...field, ...SECONDS_SETTINGS[field.key] })));
 
 // In the order they load. `mirror` names the page's own copy where the page acts on the switch;
 // reduced motion acts through the root element and secure mode is only kept.
@@ -30,8 +31,8 @@ export const SWITCHES = Object.freeze([
 ]);
 
 const APPEARANCE_SELECTS = Object.freeze([
-  { id: 'setting-theme', key: 'theme', fallback: 'dark' },
-  { id: 'setting-density', key: 'density', fallback: 'comfortable' },
+  { id: 'setting-theme', key: 'theme', fallback: DEFAULT_THEME },
+  { id: 'setting-density', key: 'density', fallback: DEFAULT_DENSITY },
 ]);
 
 // ---- switches ----

@@ -1,10 +1,11 @@
 // Theme, density and motion are attributes of the root element; the style sheet does the rest.
 import { by_id } from './dom.js';
+import { DEFAULT_DENSITY, DEFAULT_THEME } from './setting_defaults.js';
 
 export function apply_appearance(theme, density) {
   const root = document.documentElement;
-  root.setAttribute('data-theme', theme ? String(theme) : 'dark');
-  root.setAttribute('data-density', density ? String(density) : 'comfortable');
+  root.setAttribute('data-theme', theme ? String(theme) : DEFAULT_THEME);
+  root.setAttribute('data-density', density ? String(density) : DEFAULT_DENSITY);
 }
 
 export function apply_reduced_motion(on) {

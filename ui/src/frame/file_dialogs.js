@@ -1,14 +1,18 @@
 // The program's native open and save dialogs. While one is open the window loses focus to
 // it, which must not count as the user leaving the vault.
 import { open_file_dialog, save_file_dialog } from './host_bridge.js';
-import { state } from './state.js';
+
+// How many of the program's native file dialogs are open.
+let open_dialogs = 0;
+
+export const native_dialog_open = () => open_dialogs > 0;
 
 async function while_dialog_open(run) {
-  state.native_dialogs_open += 1;
+  open_dialogs += 1;
   try {
     return await run();
   } finally {
-    state.native_dialogs_open -= 1;
+    open_dialogs -= 1;
   }
 }
 

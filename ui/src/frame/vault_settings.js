@@ -1,15 +1,13 @@
 // The settings mirror: the few vault settings the page acts on, loaded from the core.
 import * as core from './command_client.js';
 import { apply_appearance, apply_reduced_motion } from './appearance.js';
+import { DEFAULT_DENSITY, DEFAULT_THEME, seconds_setting_ms } from './setting_defaults.js';
 import { state } from './state.js';
 
-const seconds_to_ms = (value, fallback_secs) =>
-  (typeof value === 'number' && Number.isFinite(value) ? value : fallback_secs) * 1000;
-
 function apply_settings_answer(settings) {
-  state.lock_timeout_ms = seconds_to_ms(settings.lock_timeout_secs, 300);
-  state.clipboard_clear_ms = seconds_to_ms(settings.clipboard_clear_secs, 30);
-  state.reveal_timeout_ms = seconds_to_ms(settings.reveal_timeout_secs, 5);
+  state.lock_timeout_ms = seconds_setting_ms(settings, 'lock_timeout_secs');
+  state.clipboard_clear_ms = seconds_setting_ms(settings, 'clipboard_clear_secs');
+  state.reveal_timeout_ms = seconds_setting_ms(settings, 'reveal_timeout_secs');
   state.lock_on_minimize = settings.lock_on_minimize === true;
   state.lock_on_blur = settings.lock_on_blur === true;
   state.has_view_password = settings.has_view_password === true;
@@ -23,7 +21,7 @@ export async function load_vault_settings() {
   try {
     settings = await core.get_settings();
   } catch {
-    apply_appearance('dark', 'comfortable');
+    apply_appearance(DEFAULT_THEME, DEFAULT_DENSITY);
     apply_reduced_motion(false);
     return;
   }

@@ -10,13 +10,17 @@
 // locking closes it.
 import * as core from '../frame/command_client.js';
 import { by_id, el } from '../frame/dom.js';
-import { state } from '../frame/state.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import {
   base64_text, bytes_from_base64, image_type_for_filename, mime_type_for_filename, shown_as, text_of,
 } from './attachment_content.js';
 import { show_pdf_pages } from './pdf_pages.js';
+
+// The object URL of what the viewer shows; revoked when it closes.
+let viewer_blob_url = null;
+
+export const viewer_object_url = () => viewer_blob_url;
 
 const VIEWER = 'attachment-viewer-modal';
 const NOTHING_TO_SHOW = 'This file cannot be shown here.';
@@ -41,8 +45,8 @@ function forget_shown_content() {
   content?.replaceChildren();
   const title = by_id('attachment-viewer-title');
   if (title) title.textContent = '';
-  if (state.viewer_blob_url) URL.revokeObjectURL(state.viewer_blob_url);
-  state.viewer_blob_url = null;
+  if (viewer_blob_url) URL.revokeObjectURL(viewer_blob_url);
+  viewer_blob_url = null;
 }
 
 function close_attachment_viewer() {
@@ -81,7 +85,7 @@ function content_element(name, content) {
     default:
       break;
   }
-  state.viewer_blob_url = content.blobUrl;
+  viewer_blob_url = content.blobUrl;
   if (content.mime.startsWith('video/')) {
     return el('video', {
       class: 'attachment-viewer-video', controls: true, playsinline: true, title: name, src: content.blobUrl,

@@ -23,9 +23,11 @@ function redraw(entry) {
   if (detail_shows(KIND, entry.id)) render_backup_codes_detail(entry);
 }
 
-// A list revealed behind the password to reveal is masked again when the vault locks (the lock
-// empties the panel; the list is drawn again, masked, after the unlock).
-forget_on_lock(() => { state.revealed_backup_codes_id = null; });
+// The set whose codes were revealed behind the password to reveal, or null. It is masked again
+// when the vault locks (the lock empties the panel; the list is drawn again, masked, after the unlock).
+let revealed_codes_id = null;
+export const revealed_backup_codes_id = () => revealed_codes_id;
+forget_on_lock(() => { revealed_codes_id = null; });
 
 function count_text(codes) {
   const used = codes.filter((c) => c.used).length;
@@ -81,7 +83,7 @@ function reveal_button(revealed) {
 export function render_backup_codes_detail(entry) {
   const codes = coerce_backup_codes(entry.codes);
   const show_used = detail_panel().getAttribute(SHOW_USED) !== 'false';
-  const masked = state.hide_backup_codes && state.revealed_backup_codes_id !== entry.id;
+  const masked = state.hide_backup_codes && revealed_codes_id !== entry.id;
   const shown = codes.map((code, index) => ({ code, index })).filter(({ code }) => show_used || !code.used);
 
   const star = star_button('backupcode-favorite-btn', entry.favorite === true);
@@ -112,14 +114,14 @@ export function render_backup_codes_detail(entry) {
   });
   reveal?.addEventListener('click', () => {
     if (!masked) {
-      state.revealed_backup_codes_id = null;
+      revealed_codes_id = null;
       redraw(entry);
       return;
     }
     const epoch = lock_epoch();
     require_reveal_password(() => {
       if (epoch !== lock_epoch()) return;
-      state.revealed_backup_codes_id = entry.id;
+      revealed_codes_id = entry.id;
       redraw(entry);
     });
   });

@@ -1,7 +1,7 @@
 // The dialog that adds a list of backup codes.
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
-import { state } from '../frame/state.js';
+import { is_busy } from '../shared/busy_button.js';
 import { items_changed } from '../shared/item_events.js';
 import { add_dialog } from './add_dialog.js';
 import { parse_backup_codes } from './backup_code_list.js';
@@ -14,7 +14,7 @@ const dialog = add_dialog({
 // The page's form validation has already refused an empty name field.
 async function submit_add_backup_codes(event) {
   event?.preventDefault();
-  if (state.adding_backup_codes) return;
+  if (is_busy('adding_backup_codes')) return;
   const name = by_id('backupcode-name').value.trim();
   const issuer = by_id('backupcode-issuer').value.trim();
   const codes = parse_backup_codes(by_id('backupcode-codes').value);

@@ -2,7 +2,6 @@
 // code (the secrets masked until revealed), notes, the star, Edit and the move to the trash.
 // Always drawn from the full record of get_card.
 import { el, icon_button } from '../frame/dom.js';
-import { state } from '../frame/state.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
 import { group_card_number, mask_card_number, mask_cardholder, MASKED_CVV, NO_VALUE } from '../detail/card_masks.js';

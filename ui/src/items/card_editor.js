@@ -4,6 +4,7 @@
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
+import { is_busy } from '../shared/busy_button.js';
 import { close_all_custom_selects, init_custom_selects, refresh_custom_select } from '../shared/custom_select.js';
 import { close_dialog, forget_editor_contents, is_dialog_open, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
@@ -16,6 +17,11 @@ import { render_card_detail } from './card_detail.js';
 import { redraw_favorites_list } from './detail_drawing.js';
 import { is_field_shown, set_field_shown } from './field_mask.js';
 import { reload_then_toast, run_save } from './item_saves.js';
+
+// Counts the editor's openings: a late get_card answer fills only its own.
+let editor_opening = 0;
+// The card the editor was filled from: an emptied field clears only what it held.
+let editor_loaded = null;
 
 const DIALOG = 'card-modal';
 const KIND = 'cards';
@@ -60,9 +66,9 @@ function toggle_guarded_field(id) {
     show_guarded_field(id, false);
     return;
   }
-  const opening = state.card_editor_opening;
+  const opening = editor_opening;
   require_reveal_password(() => {
-    if (opening === state.card_editor_opening && is_dialog_open(DIALOG)) show_guarded_field(id, true);
+    if (opening === editor_opening && is_dialog_open(DIALOG)) show_guarded_field(id, true);
   });
 }
 
@@ -72,7 +78,7 @@ function empty_editor() {
   set_month('');
   by_id(YEAR).value = '';
   init_icon_picker('card-icon-picker', null, DEFAULT_ICON);
-  state.card_editor_loaded = null;
+  editor_loaded = null;
 }
 
 function fill_editor(card) {
@@ -80,12 +86,12 @@ function fill_editor(card) {
   set_month(text_of(card.expiry_month));
   by_id(YEAR).value = text_of(card.expiry_year);
   init_icon_picker('card-icon-picker', card.icon || null, DEFAULT_ICON);
-  state.card_editor_loaded = card;
+  editor_loaded = card;
 }
 
 async function load_into_editor(id, opening) {
   const epoch = lock_epoch();
-  const still_open = () => opening === state.card_editor_opening && epoch === lock_epoch() && is_dialog_open(DIALOG)
+  const still_open = () => opening === editor_opening && epoch === lock_epoch() && is_dialog_open(DIALOG)
     && by_id('card-id').value === id;
   let card;
   try {
@@ -100,7 +106,7 @@ async function load_into_editor(id, opening) {
 }
 
 export function open_card_editor(id = null) {
-  state.card_editor_opening += 1;
+  editor_opening += 1;
   empty_editor();
   by_id('card-modal-title').textContent = id ? 'Edit card' : 'Add card';
   if (id) by_id('card-id').value = id;
@@ -108,7 +114,7 @@ export function open_card_editor(id = null) {
   clear_message(by_id('card-error'));
   open_dialog(DIALOG);
   init_custom_selects(by_id(DIALOG));
-  if (id) load_into_editor(id, state.card_editor_opening);
+  if (id) load_into_editor(id, editor_opening);
 }
 
 function close_card_editor() {
@@ -121,7 +127,7 @@ const whole_number = (text) => (text === '' ? null : Number.parseInt(text, 10));
 // An emptied field is sent as "" (which clears it) only when the card held a value there;
 // otherwise as null, which changes nothing.
 function read_form() {
-  const loaded = state.card_editor_loaded;
+  const loaded = editor_loaded;
   const request = {};
   for (const [key, id] of Object.entries(TEXT_FIELDS)) {
     const value = by_id(id).value.trim();
@@ -135,7 +141,7 @@ function read_form() {
 }
 
 function removes_expiry(request) {
-  const loaded = state.card_editor_loaded;
+  const loaded = editor_loaded;
   if (loaded === null) return false;
   return (request.expiry_month === null && loaded.expiry_month != null)
     || (request.expiry_year === null && loaded.expiry_year != null);
@@ -156,7 +162,7 @@ async function refresh_card_detail(id) {
 
 async function save_card_form(event) {
   event?.preventDefault();
-  if (state.saving_card) return;
+  if (is_busy('saving_card')) return;
   const id = by_id('card-id').value.trim() || null;
   const request = read_form();
   const error = by_id('card-error');

@@ -11,14 +11,19 @@ import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { hide, show } from '../frame/dom.js';
 
-// Places in state.card_reveal_timers.
+// Places in reveal_timers.
 const TIMER = Object.freeze({ number: 0, cvv: 1, cardholder_name: 2, whole: 3 });
+const reveal_timers = [null, null, null, null];
+
+// Whether a revealed value is still waiting to be masked again.
+export const card_reveal_pending = () => reveal_timers.some((timer) => timer !== null);
+
 const MASKED_CLASS = 'field-value-masked';
 
 function cancel_timer(index) {
-  const timer = state.card_reveal_timers[index];
+  const timer = reveal_timers[index];
   if (timer !== null) clearTimeout(timer);
-  state.card_reveal_timers[index] = null;
+  reveal_timers[index] = null;
 }
 
 export function cancel_card_reveal_timers() {
@@ -58,8 +63,8 @@ export function card_reveal_controls({ root, fields, view, hide: hide_button }) 
     const field = fields[key];
     cancel_timer(TIMER[key]);
     unmask(field);
-    state.card_reveal_timers[TIMER[key]] = setTimeout(() => {
-      state.card_reveal_timers[TIMER[key]] = null;
+    reveal_timers[TIMER[key]] = setTimeout(() => {
+      reveal_timers[TIMER[key]] = null;
       mask(field);
     }, state.reveal_timeout_ms);
   }
@@ -99,8 +104,8 @@ export function card_reveal_controls({ root, fields, view, hide: hide_button }) 
       for (const [, field] of present) unmask(field);
       hide(view);
       show(hide_button);
-      state.card_reveal_timers[TIMER.whole] = setTimeout(() => {
-        state.card_reveal_timers[TIMER.whole] = null;
+      reveal_timers[TIMER.whole] = setTimeout(() => {
+        reveal_timers[TIMER.whole] = null;
         mask_all();
       }, state.reveal_timeout_ms);
     });

@@ -14,6 +14,7 @@ import { items_changed } from '../shared/item_events.js';
 import { reset_password_toggle, update_password_count, wire_entry_password_field } from './entry_password_field.js';
 import { reset_generator_choices, wire_generator } from './generator.js';
 import { find_template, GENERIC_TEMPLATE } from './templates.js';
+import { count_entry_editor_opening, entry_editor_opening } from './entry_editor_openings.js';
 
 const FIELDS = ['title', 'username', 'password', 'url', 'notes'];
 const OPTIONAL_FIELDS = ['username', 'password', 'url', 'notes'];
@@ -33,7 +34,7 @@ function apply_entry_template(template_id) {
 
 // Every opening and closing is counted, so an answer meant for an earlier opening is dropped.
 function begin_opening(heading_key) {
-  state.entry_editor_opening += 1;
+  count_entry_editor_opening();
   by_id('modal-title').textContent = translate(heading_key);
 }
 
@@ -101,7 +102,7 @@ function entry_request(id) {
 
 async function save() {
   const id = by_id('entry-id').value;
-  const opening = state.entry_editor_opening;
+  const opening = entry_editor_opening();
   const request = entry_request(id);
   try {
     if (id) {
@@ -115,7 +116,7 @@ async function save() {
     return;
   }
   // closed meanwhile (and maybe opened for another login): leave that one alone
-  if (opening === state.entry_editor_opening) close_entry_editor();
+  if (opening === entry_editor_opening()) close_entry_editor();
   items_changed('entries');
 }
 
@@ -130,7 +131,7 @@ export function wire_entry_editor() {
     backdrop_closes: false,
     on_escape: close_entry_editor,
     on_close: () => {
-      state.entry_editor_opening += 1;
+      count_entry_editor_opening();
       input_of('password').value = '';
     },
   });

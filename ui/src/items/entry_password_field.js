@@ -1,9 +1,9 @@
 // The entry editor's password field: its show/hide toggle and the count line under it.
 import { by_id } from '../frame/dom.js';
-import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { is_field_shown, set_field_shown } from './field_mask.js';
+import { entry_editor_opening } from './entry_editor_openings.js';
 
 const LABELS = Object.freeze({ show_label: 'Show password', hide_label: 'Hide password' });
 
@@ -35,9 +35,9 @@ function toggle_password() {
     set_password_shown(false);
     return;
   }
-  const opening = state.entry_editor_opening;
+  const opening = entry_editor_opening();
   require_reveal_password(() => {
-    if (state.entry_editor_opening === opening) set_password_shown(true);
+    if (entry_editor_opening() === opening) set_password_shown(true);
   });
 }
 

@@ -3,12 +3,20 @@
 // generator always mixes in letters and never goes below eight characters.
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
+import { GENERATED_LENGTH } from '../frame/setting_defaults.js';
 import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { refresh_custom_selects } from '../shared/custom_select.js';
 import { is_dialog_open } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { set_password_shown, update_password_count } from './entry_password_field.js';
+import { entry_editor_opening } from './entry_editor_openings.js';
+
+// Masks a generated password shown in the field again after the vault's reveal time.
+let hide_timer = null;
+
+// Whether a generated password shown in the field is still waiting to be masked again.
+export const generator_hide_pending = () => hide_timer !== null;
 
 const GENERATOR_PRESETS = Object.freeze({
   strong: { length: 20, symbols: true, numbers: true },
@@ -18,9 +26,6 @@ const GENERATOR_PRESETS = Object.freeze({
   alphanumeric: { length: 24, symbols: false, numbers: true },
 });
 const DEFAULT_PRESET = 'strong';
-const DEFAULT_LENGTH = 20;
-const MIN_LENGTH = 8;
-const MAX_LENGTH = 128;
 const PIN_DIGITS = 6;
 
 // What to ask the core for: a preset's own shape, or for "custom" the chosen length kept
@@ -28,7 +33,8 @@ const PIN_DIGITS = 6;
 export function generator_request(preset, length_text) {
   if (preset !== 'custom') return { ...(GENERATOR_PRESETS[preset] ?? GENERATOR_PRESETS[DEFAULT_PRESET]) };
   const parsed = Number.parseInt(length_text, 10);
-  const length = Number.isNaN(parsed) ? DEFAULT_LENGTH : Math.min(MAX_LENGTH, Math.max(MIN_LENGTH, parsed));
+  const { fallback, min, max } = GENERATED_LENGTH;
+  const length = Number.isNaN(parsed) ? fallback : Math.min(max, Math.max(min, parsed));
   return { length, symbols: true, numbers: true };
 }
 
@@ -49,13 +55,13 @@ export function reset_generator_choices() {
   const preset = by_id('gen-password-preset');
   const length = by_id('gen-password-length');
   if (preset) preset.value = DEFAULT_PRESET;
-  if (length) length.value = String(DEFAULT_LENGTH);
+  if (length) length.value = String(GENERATED_LENGTH.fallback);
   refresh_custom_selects('gen-password-');
 }
 
 function cancel_hide_timer() {
-  if (state.generator_hide_timer !== null) clearTimeout(state.generator_hide_timer);
-  state.generator_hide_timer = null;
+  if (hide_timer !== null) clearTimeout(hide_timer);
+  hide_timer = null;
 }
 
 // A generated password shows at once, without the reveal gate, for the reveal time.
@@ -66,14 +72,14 @@ function put_generated(password) {
   set_password_shown(true);
   update_password_count();
   cancel_hide_timer();
-  state.generator_hide_timer = setTimeout(() => {
-    state.generator_hide_timer = null;
+  hide_timer = setTimeout(() => {
+    hide_timer = null;
     set_password_shown(false);
   }, state.reveal_timeout_ms);
 }
 
 async function ask_core(request) {
-  const opening = state.entry_editor_opening;
+  const opening = entry_editor_opening();
   const epoch = lock_epoch();
   let password;
   try {
@@ -82,7 +88,7 @@ async function ask_core(request) {
     return; // the field stays as it was
   }
   // meant for the editor as it was when Generate was pressed
-  if (opening !== state.entry_editor_opening || epoch !== lock_epoch() || !is_dialog_open('entry-modal')) return;
+  if (opening !== entry_editor_opening() || epoch !== lock_epoch() || !is_dialog_open('entry-modal')) return;
   if (typeof password === 'string') put_generated(password);
 }
 

@@ -16,6 +16,7 @@ import { password_strength } from '../shared/password_strength.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
 import { entry_detail_cache } from '../detail/detail_caches.js';
 import { clear_detail_state, detail_panel } from '../detail/detail_panel.js';
+import { set_shown_entry_view, shown_entry, shown_entry_view } from '../detail/shown_entry.js';
 import { render_entry_list } from '../vault/lists.js';
 import { move_to_trash } from '../vault/item_trash.js';
 import { toggle_favorite } from '../vault/favorites.js';
@@ -61,9 +62,13 @@ function set_password_shown(view, shown) {
   view.display.classList.toggle('value-empty', !has_text(view.record.password));
 }
 
+// Masks a revealed password again after the vault's reveal time.
+let remask_timer = null;
+export const password_remask_pending = () => remask_timer !== null;
+
 function cancel_remask() {
-  if (state.password_remask_timer !== null) clearTimeout(state.password_remask_timer);
-  state.password_remask_timer = null;
+  if (remask_timer !== null) clearTimeout(remask_timer);
+  remask_timer = null;
 }
 
 // The row the reveal was started from is the one masked again, even when the panel has been
@@ -71,23 +76,20 @@ function cancel_remask() {
 function reveal(view) {
   set_password_shown(view, true);
   cancel_remask();
-  state.password_remask_timer = setTimeout(() => {
-    state.password_remask_timer = null;
+  remask_timer = setTimeout(() => {
+    remask_timer = null;
     set_password_shown(view, false);
   }, state.reveal_timeout_ms);
 }
 
-// A lock empties the panel: the view is let go, with the password its record holds, whichever
-// of the two forgets first.
-forget_on_lock(() => {
-  cancel_remask();
-  state.entry_view = null;
-});
+// A lock empties the panel; the view, with the password its record holds, is let go where it
+// is kept (shown_entry.js), whichever of the two forgets first.
+forget_on_lock(cancel_remask);
 
 // ---- the full record behind a partial view ----
 
 function is_current(view) {
-  return state.entry_view === view && view.value_box.isConnected;
+  return shown_entry_view() === view && view.value_box.isConnected;
 }
 
 function upgrade_view(view, full) {
@@ -114,7 +116,7 @@ async function with_full_record(view, act) {
       return;
     }
   }
-  const current = state.entry_view;
+  const current = shown_entry_view();
   if (!full || epoch !== lock_epoch() || !current || current.record.id !== id || !is_current(current)) return;
   if (current.record.partial) upgrade_view(current, full);
   act(current);
@@ -177,9 +179,8 @@ async function open_in_browser(button) {
 function toggle_entry_favorite(view) {
   const { id } = view.record;
   return toggle_favorite('entries', id, {
-    copies: [view.record, state.entry_view?.record],
     redraw: () => {
-      const shown = state.entry_view?.record;
+      const shown = shown_entry();
       if (shown?.id === id && detail_panel().getAttribute('data-entry-id') === id) render_entry_detail(shown);
     },
   });
@@ -257,7 +258,7 @@ export function render_entry_detail(entry, attachments) {
   panel.replaceChildren(el('div', { class: 'detail-entry' },
     header(entry), username_row(view), password_row(view), url_row(entry.url), notes_row(entry.notes),
     attachments_mount, button_row(view)));
-  state.entry_view = view;
+  set_shown_entry_view(view);
   inject_icons(panel);
   render_attachment_list(entry.id, attachments, attachments_mount);
 }

@@ -6,7 +6,7 @@ import { by_id } from '../frame/dom.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
-import { run_busy } from '../shared/busy_button.js';
+import { is_busy, run_busy } from '../shared/busy_button.js';
 import { close_all_custom_selects, init_custom_selects, refresh_custom_select } from '../shared/custom_select.js';
 import { clear_fields, close_dialog, forget_editor_contents, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { detail_ticket, epoch_ticket, epoch_unchanged, still_wanted } from '../detail/answer_guard.js';
@@ -97,7 +97,7 @@ async function save(id, title, content, format) {
 
 async function save_note_form(event) {
   event?.preventDefault();
-  if (state.saving_note) return;
+  if (is_busy('saving_note')) return;
   const id = by_id('textfile-id').value.trim();
   const title = by_id('textfile-title').value.trim();
   const content = by_id('textfile-content').value;

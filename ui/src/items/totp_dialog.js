@@ -2,7 +2,7 @@
 // With a link the core takes the name, issuer and secret from it.
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
-import { state } from '../frame/state.js';
+import { is_busy } from '../shared/busy_button.js';
 import { items_changed } from '../shared/item_events.js';
 import { add_dialog } from './add_dialog.js';
 
@@ -15,7 +15,7 @@ const or_undefined = (text) => (text === '' ? undefined : text);
 
 async function submit_add_totp(event) {
   event?.preventDefault();
-  if (state.adding_totp) return;
+  if (is_busy('adding_totp')) return;
   const name = by_id('totp-name').value.trim();
   // a secret is often copied in groups, or broken over lines
   const secret = by_id('totp-secret').value.trim().replace(/\s+/g, '');

@@ -1,7 +1,14 @@
-// An action that calls the core runs once at a time: its busy flag in FrontEndState is set,
-// its button is disabled and relabelled while it runs, and both come back in every outcome.
-// A second press while it runs does nothing and answers undefined.
-import { state } from '../frame/state.js';
+// An action that calls the core runs once at a time: its busy flag is set, its button is
+// disabled and relabelled while it runs, and all three come back in every outcome. A second
+// press while it runs does nothing and answers undefined.
+//
+// The flags are named by their action ('saving_note', 'unlocking' …); only the action's own
+// module asks after its flag.
+const running = new Set();
+
+export function is_busy(flag) {
+  return running.has(flag);
+}
 
 // The node that carries a button's words: a child marked data-i18n (so the icon beside it
 // stays), else the button itself.
@@ -10,8 +17,8 @@ function label_node(button) {
 }
 
 export async function run_busy(flag, button, busy_label, task) {
-  if (state[flag]) return undefined;
-  state[flag] = true;
+  if (running.has(flag)) return undefined;
+  running.add(flag);
   const label = button ? label_node(button) : null;
   const before = label?.textContent;
   if (button) button.disabled = true;
@@ -19,7 +26,7 @@ export async function run_busy(flag, button, busy_label, task) {
   try {
     return await task();
   } finally {
-    state[flag] = false;
+    running.delete(flag);
     if (button) button.disabled = false;
     if (label && busy_label) label.textContent = before;
   }

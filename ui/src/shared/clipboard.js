@@ -5,6 +5,11 @@ import { show_toast } from './toast.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
 
+let clear_timer = null;
+
+// Whether a copied text is still waiting for its clear.
+export const clipboard_clear_pending = () => clear_timer !== null;
+
 async function clear_now() {
   try {
     await clear_clipboard();
@@ -20,9 +25,9 @@ export async function copy_to_clipboard(text, with_toast = true) {
     if (with_toast) show_toast(translate('toast.copyFailed'), 'error');
     return false;
   }
-  if (state.clipboard_clear_timer !== null) clearTimeout(state.clipboard_clear_timer);
-  state.clipboard_clear_timer = setTimeout(() => {
-    state.clipboard_clear_timer = null;
+  if (clear_timer !== null) clearTimeout(clear_timer);
+  clear_timer = setTimeout(() => {
+    clear_timer = null;
     clear_now();
   }, state.clipboard_clear_ms);
   if (with_toast) show_toast(translate('toast.copied'), 'success');
@@ -31,8 +36,8 @@ export async function copy_to_clipboard(text, with_toast = true) {
 
 // Carries out a pending clear at once (before a lock or an exit); nothing when none is pending.
 export async function clear_pending_clipboard() {
-  if (state.clipboard_clear_timer === null) return;
-  clearTimeout(state.clipboard_clear_timer);
-  state.clipboard_clear_timer = null;
+  if (clear_timer === null) return;
+  clearTimeout(clear_timer);
+  clear_timer = null;
   await clear_now();
 }

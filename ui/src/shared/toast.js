@@ -1,13 +1,14 @@
 // The one-line notice at the bottom of the window. A new toast replaces the one showing.
 import { by_id } from '../frame/dom.js';
-import { state } from '../frame/state.js';
 import { forget_on_erase } from './forget.js';
+
+let toast_timer = null;
 
 const TOAST_MS = 2200;
 
 function hide_toast() {
-  if (state.toast_timer !== null) clearTimeout(state.toast_timer);
-  state.toast_timer = null;
+  if (toast_timer !== null) clearTimeout(toast_timer);
+  toast_timer = null;
   const container = by_id('toast-container');
   if (!container) return;
   container.className = 'toast-container';
@@ -20,11 +21,11 @@ forget_on_erase(hide_toast);
 export function show_toast(message, type = 'info') {
   const container = by_id('toast-container');
   if (!container) return;
-  if (state.toast_timer !== null) clearTimeout(state.toast_timer);
+  if (toast_timer !== null) clearTimeout(toast_timer);
   container.textContent = message ?? '';
   container.className = `toast-container toast-visible toast-${type}`;
-  state.toast_timer = setTimeout(() => {
+  toast_timer = setTimeout(() => {
     container.className = 'toast-container';
-    state.toast_timer = null;
+    toast_timer = null;
   }, TOAST_MS);
 }

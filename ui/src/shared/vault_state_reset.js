@@ -13,9 +13,7 @@ const ITEM_LISTS = ['entries', 'folders', 'text_files', 'totp_entries', 'backup_
 // Ids, records and actions that point into the old vault.
 const ITEM_REFERENCES = [
   'selected_entry_id', 'selected_note_id', 'selected_totp_id', 'selected_backup_code_id', 'selected_card_id',
-  'selected_favorite_kind', 'selected_favorite_id', 'folder_filter', 'context_menu_entry_id',
-  'context_menu_folder_id', 'prefetch_entry_id', 'revealed_backup_codes_id', 'pending_reveal_action',
-  'viewed_note', 'entry_view',
+  'selected_favorite_kind', 'selected_favorite_id', 'folder_filter', 'viewed_note',
 ];
 
 forget_on_erase(() => {

@@ -18,6 +18,12 @@ import { refresh_rows, shown_records } from './list_window.js';
 import { reload_entries } from './reloads.js';
 import { show_sort_key } from './sort_control.js';
 
+// The drag going on ({ id } of the dragged login), or null.
+let drag_going_on = null;
+
+// The login being dragged, or null: its row is drawn lifted.
+export const dragged_entry_id = () => drag_going_on?.id ?? null;
+
 const ROW_SELECTOR = '#entry-list .entry-item[data-id]';
 
 // The shown rows' ids, top to bottom, spread over the whole manual order.
@@ -31,7 +37,7 @@ function whole_manual_order(shown_ids) {
 }
 
 function on_move(event) {
-  const drag = state.entry_drag;
+  const drag = drag_going_on;
   if (!drag) return;
   const over = document.elementFromPoint(event.clientX, event.clientY)?.closest?.(ROW_SELECTOR);
   const over_id = over?.getAttribute('data-id');
@@ -58,8 +64,8 @@ function stop_following() {
 
 // Ends the drag in the page; answers the drag that was going on, if any.
 function end_drag() {
-  const drag = state.entry_drag;
-  state.entry_drag = null;
+  const drag = drag_going_on;
+  drag_going_on = null;
   stop_following();
   document.body.classList.remove('is-dragging');
   for (const row of document.querySelectorAll('.entry-item-dragging')) row.classList.remove('entry-item-dragging');
@@ -95,8 +101,8 @@ export function start_entry_drag(event, id) {
   if (event.button !== 0) return;
   event.preventDefault();
   event.stopPropagation();
-  if (state.entry_drag) end_drag();
-  state.entry_drag = { id };
+  if (drag_going_on) end_drag();
+  drag_going_on = { id };
   const handle = event.currentTarget;
   handle?.closest?.('.entry-item')?.classList.add('entry-item-dragging');
   // The release is heard even outside the window; the row under the pointer is found by

@@ -10,6 +10,11 @@ import { open_popover } from '../shared/popover.js';
 import { ENTRY_MENU_ACTIONS } from './entry_menu_actions.js';
 import { wire_menu_rows } from './menu_rows.js';
 
+// The login whose context menu is open, or null.
+let menu_entry_id = null;
+
+export const entry_menu_target = () => menu_entry_id;
+
 let menu_popover = null;
 
 // The list record decides the two rows that need a value; list records carry no password, so
@@ -27,18 +32,18 @@ export function open_entry_context_menu(x, y, id) {
   // Opening again closes the earlier popover first; its closing must not clear the new id.
   menu_popover = open_popover({
     element: menu, x, y, escape_closes: false, items: '.context-menu-item:not(.hidden)',
-    on_close: () => { state.context_menu_entry_id = null; },
+    on_close: () => { menu_entry_id = null; },
   });
-  state.context_menu_entry_id = id;
+  menu_entry_id = id;
   inject_icons(menu);
 }
 
 function close_entry_context_menu() {
   menu_popover?.close();
-  state.context_menu_entry_id = null;
+  menu_entry_id = null;
 }
 
 export function wire_entry_menu() {
-  wire_menu_rows(ENTRY_MENU_ACTIONS, () => state.context_menu_entry_id, close_entry_context_menu);
+  wire_menu_rows(ENTRY_MENU_ACTIONS, () => menu_entry_id, close_entry_context_menu);
   forget_on_lock(close_entry_context_menu);
 }

@@ -5,6 +5,7 @@ import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
 import { entry_detail_cache } from '../detail/detail_caches.js';
+import { shown_entry } from '../detail/shown_entry.js';
 import { ITEM_KINDS, KIND_ORDER } from './item_kinds.js';
 import { render_current_list } from './lists.js';
 import { open_favorite, redraw_entry_detail_favorite } from './selection.js';
@@ -28,16 +29,26 @@ function find_record(kind, id) {
   return ITEM_KINDS[kind] ? state[ITEM_KINDS[kind].list].find((r) => r?.id === id) : undefined;
 }
 
+// A login is held by its list record, its cached full record and the record its detail shows
+// (a full one, or a copy of the list record drawn before the full one came): the star finds
+// each of them by the login's id. The other kinds' detail records come as copies.
+function records_of(kind, id) {
+  const listed = find_record(kind, id);
+  if (kind !== 'entries') return [listed];
+  const shown = shown_entry();
+  return [listed, entry_detail_cache.get(id), shown?.id === id ? shown : undefined];
+}
+
 const flipping = new Set();
 
 // Every star of the page, in a list row or in a detail view. copies: the records beside the
-// list's own that hold the item (the one its detail draws); redraw(value): draws what else
-// shows the flag. The flag is set on all of them, the list and the sidebar's Favorites item
-// follow, and the core is told; a refusal puts the old flag back the same way.
+// ones found by id that hold the item (the one a note's, code's or card's detail draws);
+// redraw(value): draws what else shows the flag. The flag is set on all of them, the list and
+// the sidebar's Favorites item follow, and the core is told; a refusal puts the old flag back
+// the same way.
 export async function toggle_favorite(kind, id, { copies = [], redraw = () => {} } = {}) {
   const key = `${kind} ${id}`;
-  const cached = kind === 'entries' ? entry_detail_cache.get(id) : undefined;
-  const records = [...new Set([...copies, find_record(kind, id), cached].filter(Boolean))];
+  const records = [...new Set([...copies, ...records_of(kind, id)].filter(Boolean))];
   if (records.length === 0 || flipping.has(key)) return;
   flipping.add(key);
   const before = records[0].favorite === true;
@@ -63,7 +74,7 @@ export async function toggle_favorite(kind, id, { copies = [], redraw = () => {}
 export function toggle_list_favorite(kind, id) {
   return toggle_favorite(kind, id, {
     redraw: (value) => {
-      if (kind === 'entries') redraw_entry_detail_favorite(id, value);
+      if (kind === 'entries') redraw_entry_detail_favorite(id);
       else if (state.section === 'favorites' && state.selected_favorite_kind === kind && state.selected_favorite_id === id) {
         open_favorite(kind, id);
       }

@@ -12,6 +12,7 @@ import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 import { detail_ticket, selected_id, set_selected_id, still_wanted } from '../detail/answer_guard.js';
 import { forget_entry_details } from '../detail/detail_caches.js';
 import { detail_shows, show_detail_empty } from '../detail/detail_panel.js';
+import { forget_shown_entry } from '../detail/shown_entry.js';
 import { render_current_list } from './lists.js';
 
 // The core's own reason, or a fixed text when it gave none.
@@ -37,7 +38,7 @@ const TRASH = {
 
 function forget_login(id) {
   forget_entry_details(id);
-  if (state.entry_view?.record.id === id) state.entry_view = null;
+  forget_shown_entry(id);
 }
 
 function shows_item(kind, id) {

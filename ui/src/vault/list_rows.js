@@ -6,7 +6,7 @@ import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { mask_cardholder } from '../detail/card_masks.js';
 import { days_until_expiry, expiry_notice_text } from '../detail/card_expiry.js';
-import { start_entry_drag } from './entry_drag.js';
+import { dragged_entry_id, start_entry_drag } from './entry_drag.js';
 import { cancel_entry_prefetch, prefetch_entry } from './entry_prefetch.js';
 import { toggle_list_favorite } from './favorites.js';
 import { ITEM_KINDS, item_display_name } from './item_kinds.js';
@@ -76,7 +76,7 @@ export function login_row(entry) {
   const { id } = entry;
   const handle = el('span', { class: 'entry-item-drag-handle', title: 'Drag to reorder', 'aria-label': 'Drag to reorder' });
   const row = el('div', {
-    class: classes('entry-item', state.selected_entry_id === id && 'selected', state.entry_drag?.id === id && 'entry-item-dragging'),
+    class: classes('entry-item', state.selected_entry_id === id && 'selected', dragged_entry_id() === id && 'entry-item-dragging'),
     'data-id': id, title: 'Drag handle to reorder',
   },
   handle,

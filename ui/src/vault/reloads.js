@@ -8,12 +8,12 @@ import { show_toast } from '../shared/toast.js';
 import { on_items_changed } from '../shared/item_events.js';
 import { epoch_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted, detail_ticket } from '../detail/answer_guard.js';
 import { show_detail_empty } from '../detail/detail_panel.js';
+import { render_detail } from '../detail/item_views.js';
 import { update_favorites_item } from './favorites.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { prepare_search } from './list_filter.js';
 import { LIST_RENDERERS } from './lists.js';
 import { render_folders } from './sidebar.js';
-import { draw_entry_detail } from './selection.js';
 
 const RELOAD_FAILED = {
   entries: 'Failed to load entries',
@@ -64,7 +64,7 @@ async function redraw_selected_entry() {
   const ticket = detail_ticket('entries', id);
   try {
     const full = await core.get_entry(id);
-    if (full && still_wanted(ticket)) draw_entry_detail(full);
+    if (full && still_wanted(ticket)) render_detail('entries', full);
   } catch {
     if (epoch_unchanged(ticket)) show_toast(RELOAD_FAILED.entries, 'error');
   }

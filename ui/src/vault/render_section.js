@@ -6,9 +6,10 @@ import { by_id, hide, show } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { detail_ticket, selected_id, still_wanted } from '../detail/answer_guard.js';
 import { show_detail_empty } from '../detail/detail_panel.js';
+import { render_detail } from '../detail/item_views.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS } from './lists.js';
-import { draw_detail, open_favorite } from './selection.js';
+import { open_favorite } from './selection.js';
 import { update_search_placeholder } from './search.js';
 import { show_sort_key } from './sort_control.js';
 
@@ -57,7 +58,7 @@ async function reopen_fetched(kind, id) {
   const ticket = detail_ticket(kind, id);
   try {
     const record = await ITEM_KINDS[kind].get(id);
-    if (record && still_wanted(ticket)) draw_detail(kind, record);
+    if (record && still_wanted(ticket)) render_detail(kind, record);
   } catch {
     // not reported: the placeholder stays
   }
@@ -73,7 +74,7 @@ function reopen_selection(section) {
   const id = selected_id(section);
   const record = id === null ? undefined : state[ITEM_KINDS[section].list].find((r) => r?.id === id);
   if (!record) return;
-  if (LISTED_KINDS.has(section)) draw_detail(section, record);
+  if (LISTED_KINDS.has(section)) render_detail(section, record);
   else reopen_fetched(section, id);
 }
 

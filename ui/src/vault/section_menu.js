@@ -15,11 +15,16 @@ import { render_section } from './render_section.js';
 import { render_folders, set_active_sidebar_item } from './sidebar.js';
 import { confirm_move_to_trash } from '../shared/trash_confirm.js';
 
+// The folder whose context menu is open, or null.
+let menu_folder_id = null;
+
+export const section_menu_target = () => menu_folder_id;
+
 let menu_popover = null;
 
 function close_section_menu() {
   menu_popover?.close();
-  state.context_menu_folder_id = null;
+  menu_folder_id = null;
 }
 
 export function open_section_menu(x, y, id) {
@@ -28,9 +33,9 @@ export function open_section_menu(x, y, id) {
   // Opening again closes the earlier popover first; its closing must not clear the new id.
   menu_popover = open_popover({
     element: menu, x, y, escape_closes: false, items: '.context-menu-item',
-    on_close: () => { state.context_menu_folder_id = null; },
+    on_close: () => { menu_folder_id = null; },
   });
-  state.context_menu_folder_id = id;
+  menu_folder_id = id;
 }
 
 function add_entry_here(id) {
@@ -76,6 +81,6 @@ const ACTIONS = {
 };
 
 export function wire_section_menu() {
-  wire_menu_rows(ACTIONS, () => state.context_menu_folder_id, close_section_menu);
+  wire_menu_rows(ACTIONS, () => menu_folder_id, close_section_menu);
   forget_on_lock(close_section_menu);
 }

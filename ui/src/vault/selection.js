@@ -10,25 +10,15 @@
 // while `partial` is set: the placeholder is never copied, shown, rated or handed to the editor.
 import * as core from '../frame/command_client.js';
 import { state } from '../frame/state.js';
-import { forget_on_lock } from '../shared/forget.js';
 import { detail_ticket, epoch_unchanged, selected_id, set_selected_id, still_wanted } from '../detail/answer_guard.js';
 import { attachment_list_cache, entry_detail_cache } from '../detail/detail_caches.js';
 import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from '../detail/detail_panel.js';
 import { render_detail } from '../detail/item_views.js';
+import { shown_entry } from '../detail/shown_entry.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS, mark_selected_row, render_current_list, render_entry_list, render_favorites } from './lists.js';
 
 const PARTIAL_PASSWORD = ' ';
-
-// The entry whose detail was drawn last (a full record or a partial one); the list's star
-// redraws the detail from it. It holds a password, so a lock forgets it.
-forget_on_lock(() => { state.entry_detail_record = null; });
-
-// Every login detail drawn from here goes through this, so the star knows what shows.
-export function draw_entry_detail(entry, attachments) {
-  state.entry_detail_record = entry;
-  render_detail('entries', entry, attachments);
-}
 
 function partial_entry(list_record) {
   return { ...list_record, password: PARTIAL_PASSWORD, partial: true };
@@ -62,7 +52,7 @@ function refresh_cached_entry(id, ticket) {
     const before = entry_detail_cache.get(id);
     const changed = !before || before.updated_at !== full.updated_at;
     entry_detail_cache.put(id, full);
-    if (changed && still_wanted(ticket)) draw_entry_detail(full, attachments_for(id));
+    if (changed && still_wanted(ticket)) render_detail('entries', full, attachments_for(id));
   }).catch(() => {});
 }
 
@@ -75,7 +65,7 @@ export async function select_entry(id) {
 
   const cached = entry_detail_cache.get(id);
   if (cached) {
-    draw_entry_detail(cached, attachments_for(id));
+    render_detail('entries', cached, attachments_for(id));
     touch_entry(id);
     redraw_entry_list_after(id, !!record);
     refresh_cached_entry(id, ticket);
@@ -83,7 +73,7 @@ export async function select_entry(id) {
   }
 
   const attachments = attachments_for(id);
-  if (record) draw_entry_detail(partial_entry(record), attachments);
+  if (record) render_detail('entries', partial_entry(record), attachments);
   else show_detail_loading();
   let full;
   try {
@@ -97,7 +87,7 @@ export async function select_entry(id) {
   if (full) entry_detail_cache.put(id, full);
   if (state.selected_entry_id !== id) return;
   if (still_wanted(ticket)) {
-    if (full) draw_entry_detail(full, attachments);
+    if (full) render_detail('entries', full, attachments);
     else show_detail_empty();
   }
   touch_entry(id);
@@ -105,13 +95,13 @@ export async function select_entry(id) {
 }
 
 // The login list's star flipped the selected entry: its detail, when it shows, is drawn again
-// from the record it shows, with the new star.
-export function redraw_entry_detail_favorite(id, favorite) {
-  const shown = state.entry_detail_record;
+// from the record it shows, which carries the new star.
+export function redraw_entry_detail_favorite(id) {
+  const shown = shown_entry();
   const panel = detail_panel();
   if (state.section !== 'entries' || state.selected_entry_id !== id || shown?.id !== id || !panel) return;
   if (['empty', 'loading', 'error'].some((c) => panel.classList.contains(c))) return;
-  draw_entry_detail({ ...shown, favorite }, attachment_list_cache.has(id) ? attachment_list_cache.get(id) : undefined);
+  render_detail('entries', shown, attachment_list_cache.has(id) ? attachment_list_cache.get(id) : undefined);
 }
 
 // Notes, backup codes and cards: "Loading…", then the fetched record while still wanted.
@@ -150,12 +140,6 @@ export function select_item(kind, id) {
   return select_fetched(kind, id, LOAD_FAILED[kind]);
 }
 
-// A login's detail goes through draw_entry_detail, so the star knows what shows.
-export function draw_detail(kind, record) {
-  if (kind === 'entries') draw_entry_detail(record);
-  else render_detail(kind, record);
-}
-
 // The favourites list's detail: always fetched afresh (2FA entries from their list), never
 // from the caches, and a login opened here is not marked used.
 export async function open_favorite(kind, id) {
@@ -166,7 +150,7 @@ export async function open_favorite(kind, id) {
       ? state.totp_entries.find((r) => r.id === id)
       : await ITEM_KINDS[kind].get(id);
     if (!still_wanted(ticket)) return;
-    if (record) draw_detail(kind, record);
+    if (record) render_detail(kind, record);
     else show_detail_empty();
   } catch (e) {
     if (still_wanted(ticket)) show_detail_error(core.failure_text_whole(e) || 'Could not load item.', () => open_favorite(kind, id));
@@ -199,6 +183,6 @@ export function redraw_shown_items() {
     select_item(state.section, id);
     return;
   }
-  const shown = state.entry_detail_record;
-  if (shown?.id === id) draw_entry_detail(shown, attachments_for(id));
+  const shown = shown_entry();
+  if (shown?.id === id) render_detail('entries', shown, attachments_for(id));
 }

@@ -3,36 +3,38 @@
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { clear_pending_clipboard } from '../shared/clipboard.js';
-import { forget_for_lock, forget_on_lock } from '../shared/forget.js';
+import { forget_for_lock } from '../shared/forget.js';
 import './password_fields.js';
 import { show_lock_overlay } from './lock_overlay.js';
 import { is_unlock_screen_shown, is_vault_screen_shown, show_unlock_screen } from '../frame/screens.js';
 import { on_focus_changed, on_tray_lock } from '../frame/host_bridge.js';
 import { state } from '../frame/state.js';
+import { native_dialog_open } from '../frame/file_dialogs.js';
 
 const MOVE_THROTTLE_MS = 1000;
 
-// A remembered verification of the password to reveal never outlives the unlocked vault.
-forget_on_lock(() => { state.last_reveal_verification = null; });
+let auto_lock_timer = null;
+// When a pointer move last restarted the timer: moves restart it at most once a throttle period.
+let last_activity_rearm = 0;
 
 function cancel_auto_lock_timer() {
-  if (state.auto_lock_timer !== null) clearTimeout(state.auto_lock_timer);
-  state.auto_lock_timer = null;
+  if (auto_lock_timer !== null) clearTimeout(auto_lock_timer);
+  auto_lock_timer = null;
 }
 
 export function restart_auto_lock_timer() {
   if (!is_vault_screen_shown()) return;
   cancel_auto_lock_timer();
-  state.auto_lock_timer = setTimeout(() => {
-    state.auto_lock_timer = null;
+  auto_lock_timer = setTimeout(() => {
+    auto_lock_timer = null;
     if (is_vault_screen_shown()) lock_front_end();
   }, state.lock_timeout_ms);
 }
 
 function restart_auto_lock_on_move() {
   const now = Date.now();
-  if (now - state.last_activity_rearm < MOVE_THROTTLE_MS) return;
-  state.last_activity_rearm = now;
+  if (now - last_activity_rearm < MOVE_THROTTLE_MS) return;
+  last_activity_rearm = now;
   restart_auto_lock_timer();
 }
 
@@ -40,7 +42,7 @@ function restart_auto_lock_on_move() {
 function should_lock_on_focus_loss() {
   return (state.lock_on_blur || state.lock_on_minimize)
     && is_vault_screen_shown()
-    && state.native_dialogs_open === 0;
+    && !native_dialog_open();
 }
 
 export async function lock_front_end() {

@@ -3,10 +3,9 @@ import { enter_vault_screen } from '../frame/screens.js';
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { forget_typed_passwords } from './password_fields.js';
-import { run_busy } from '../shared/busy_button.js';
+import { is_busy, run_busy } from '../shared/busy_button.js';
 import { password_strength, update_strength_meter } from '../shared/password_strength.js';
 import { load_vault_settings } from '../frame/vault_settings.js';
-import { state } from '../frame/state.js';
 
 const show_error = (text) => show_message(by_id('setup-error'), text);
 
@@ -20,7 +19,7 @@ function local_refusal(password, confirmation) {
 
 async function submit_setup_form(event) {
   event?.preventDefault();
-  if (state.creating_vault) return;
+  if (is_busy('creating_vault')) return;
   const password = by_id('setup-password').value;
   const confirmation = by_id('setup-confirm').value;
   clear_message(by_id('setup-error'));

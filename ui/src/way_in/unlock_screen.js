@@ -8,13 +8,13 @@ import { show_files_left } from '../shared/files_left.js';
 import { show_toast } from '../shared/toast.js';
 import { attempt_unlock } from './unlock_attempt.js';
 import { load_vault_settings } from '../frame/vault_settings.js';
-import { state } from '../frame/state.js';
+import { is_busy } from '../shared/busy_button.js';
 
 const clear_error = () => clear_message(by_id('unlock-error'));
 const show_error = (text) => show_message(by_id('unlock-error'), text);
 
 function submit_unlock(password) {
-  if (state.unlocking) return undefined;
+  if (is_busy('unlocking')) return undefined;
   clear_error();
   const button = by_id('unlock-btn');
   return attempt_unlock({
