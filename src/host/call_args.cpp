@@ -1,17 +1,21 @@
 #include "host/call_args.hpp"
 
+#include <string.h>
+
 namespace quorix::host {
 namespace {
 
 bool is_present(JSCValue* v) { return v && !jsc_value_is_undefined(v) && !jsc_value_is_null(v); }
 
-std::string take_string(char* s) {
-  std::string out = s ? s : "";
-  g_free(s);
+}  // namespace
+
+std::string take_engine_text(char* text) {
+  if (text == nullptr) return {};
+  std::string out = text;
+  ::explicit_bzero(text, out.size());
+  g_free(text);
   return out;
 }
-
-}  // namespace
 
 CallArgs::CallArgs(JSCValue* object) : value_(object && jsc_value_is_object(object) ? g_object_ref(object) : nullptr) {}
 CallArgs::CallArgs(const CallArgs& other) : value_(other.value_ ? g_object_ref(other.value_) : nullptr) {}
@@ -56,7 +60,7 @@ std::optional<T> read_as(JSCValue* v, Is is, Get get) {
 
 std::optional<std::string> CallArgs::string(const char* name) const {
   return read_as<std::string>(property(name), jsc_value_is_string,
-                              [](JSCValue* v) { return take_string(jsc_value_to_string(v)); });
+                              [](JSCValue* v) { return take_engine_text(jsc_value_to_string(v)); });
 }
 
 std::optional<bool> CallArgs::boolean(const char* name) const {
@@ -80,7 +84,7 @@ std::optional<std::vector<std::string>> CallArgs::strings(const char* name) cons
     for (int i = 0; i < n && all_strings; ++i) {
       JSCValue* item = jsc_value_object_get_property_at_index(v, static_cast<guint>(i));
       if (jsc_value_is_string(item)) {
-        items.push_back(take_string(jsc_value_to_string(item)));
+        items.push_back(take_engine_text(jsc_value_to_string(item)));
       } else {
         all_strings = false;
       }
@@ -120,14 +124,14 @@ std::vector<CallArgs> CallArgs::objects(const char* name) const {
 std::string CallArgs::json(const char* name) const {
   JSCValue* v = property(name);
   if (!v) return "null";
-  std::string out = take_string(jsc_value_to_json(v, 0));
+  std::string out = take_engine_text(jsc_value_to_json(v, 0));
   g_object_unref(v);
   return out.empty() ? "null" : out;
 }
 
 std::string CallArgs::to_json() const {
   if (!value_) return "{}";
-  std::string out = take_string(jsc_value_to_json(value_, 0));
+  std::string out = take_engine_text(jsc_value_to_json(value_, 0));
   return out.empty() ? "{}" : out;
 }
 

@@ -10,6 +10,10 @@
 
 namespace quorix::host {
 
+// The text of a string the script engine handed over (g_malloc'd), as a std::string; the engine's copy is zeroed
+// before it is freed, since a call's text carries passwords. A null pointer gives "".
+std::string take_engine_text(char* text);
+
 class CallArgs {
  public:
   CallArgs() = default;

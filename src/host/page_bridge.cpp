@@ -92,12 +92,6 @@ void deliver_on_main(PendingReply* pending, commands::Answer answer) {
       });
 }
 
-std::string take(char* s) {
-  std::string out = s ? s : "";
-  g_free(s);
-  return out;
-}
-
 }  // namespace
 
 PageBridge::PageBridge(Host& host) : host_(host), token_(random_token()) {}
@@ -135,7 +129,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
 
   JSCValue* message = nullptr;
   if (jsc_value_is_string(value)) {
-    std::string text = take(jsc_value_to_string(value));
+    std::string text = take_engine_text(jsc_value_to_string(value));
     message = jsc_value_new_from_json(jsc_value_get_context(value), text.c_str());
     crypto::wipe(text);  // the call's arguments, passwords among them
     jsc_context_clear_exception(jsc_value_get_context(value));  // malformed text leaves one behind

@@ -14,12 +14,6 @@ struct ScriptRequest {
   long long id;
 };
 
-std::string take(char* s) {
-  std::string out = s ? s : "";
-  g_free(s);
-  return out;
-}
-
 // Entries are {kind, text}; the list itself cannot be replaced by the page.
 constexpr std::string_view kProblemRecorder = R"js((() => {
   const problems = [];
@@ -139,7 +133,7 @@ void TestControl::handle_line(const std::string& line) {
           req->control->write_line(prefix + ",\"ok\":false,\"value\":" + json_quote(error ? error->message : "failed") + "}");
           if (error) g_error_free(error);
         } else {
-          std::string json = jsc_value_is_undefined(value) ? "null" : take(jsc_value_to_json(value, 0));
+          std::string json = jsc_value_is_undefined(value) ? "null" : take_engine_text(jsc_value_to_json(value, 0));
           req->control->write_line(prefix + ",\"ok\":true,\"value\":" + (json.empty() ? "null" : json) + "}");
           g_object_unref(value);
         }

@@ -1,6 +1,7 @@
-// A long markdown note rendered in the real window: it is drawn block by block as it comes into view, the
-// first block at once, and once every block has been scrolled past the rendered text is the whole note's,
-// with its emphasis and heading. (How long it takes is measured by note_render_bench.mjs, not here.)
+// A long markdown note in the real window: its plain view comes in blocks that copy as the note; rendered,
+// it is drawn block by block as it comes into view, the first block at once, and once every block has been
+// scrolled past the rendered text is the whole note's, with its emphasis and heading. (How long it takes is
+// measured by note_render_bench.mjs, not here.)
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { programBuilt } from './harness.mjs';
@@ -23,6 +24,21 @@ describe('a long markdown note in the program', { skip: programBuilt ? false : '
     await p.loaded(2);
     await desk.click('#sidebar .sidebar-item[data-view="textFiles"]');
     await desk.click(`#entry-list .entry-item[data-textfile-id="${id}"]`);
+    // The plain view comes in blocks too, every one in the page: a copy of it all is the note.
+    const plain = await p.until(`const box = document.getElementById('note-content-area');
+      if (!box || box.children.length === 0) return null;
+      const all = document.createRange();
+      all.selectNodeContents(box);
+      getSelection().removeAllRanges();
+      getSelection().addRange(all);
+      const event = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+      box.dispatchEvent(event);
+      getSelection().removeAllRanges();
+      return { blocks: box.querySelectorAll(':scope > .note-plain-block').length, copied: event.clipboardData.getData('text/plain') };`,
+    'the plain view');
+    await desk.screenshot('plain');
+    assert.ok(plain.blocks > 10, `plain blocks: ${plain.blocks}`);
+    assert.equal(plain.copied, CONTENT);
     await desk.click('#detail-panel .note-format-btn[data-view="rendered"]');
     const first = await p.until(`const blocks = document.querySelectorAll('#note-content-area .note-block');
       return blocks.length > 0 && { blocks: blocks.length, heading: blocks[0].querySelector('h1')?.textContent ?? null,

@@ -73,6 +73,8 @@ class DriverProcess {
   DriverProcess(const DriverProcess&) = delete;
   DriverProcess& operator=(const DriverProcess&) = delete;
 
+  pid_t pid() const { return pid_; }
+
   // {"ok":<answer JSON>} or {"err":"<error text>"}.
   std::string call(std::string_view command, std::string_view args_json) {
     send(command, args_json);

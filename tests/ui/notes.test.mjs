@@ -101,6 +101,12 @@ const MARKDOWN_CASES = [
   // emphasis inside an address stays characters of the address
   { input: '[x](https://a.example/*b*)', tree: [['a', LINK('https://a.example/*b*'), 'x']] },
   { input: '[x](ftp://a.example) [y](rel/path)', tree: ['[x](ftp://a.example) [y](rel/path)'] },
+  // markers side by side, and plain stretches between markers far apart
+  { input: '*****', tree: [['strong', '*']] },
+  { input: 'x *a**b* y', tree: ['x ', ['em', 'a'], ['em', 'b'], ' y'] },
+  { input: '``a` b`', tree: ['`', ['code', 'a'], ' b`'] },
+  { input: 'one ` two\n\nthree ` four', tree: ['one ', ['code', ' two', ['br'], ['br'], 'three '], ' four'] },
+  { input: '[a b]c [d](https://e.example/(f)', tree: ['[a b]c ', ['a', LINK('https://e.example/(f'), 'd']] },
   // hostile input: every piece stays text
   { input: '<script>alert(1)</script><img src=x onerror=alert(1)>&amp;', tree: ['<script>alert(1)</script><img src=x onerror=alert(1)>&amp;'] },
   { input: '[x](javascript:alert(1))', tree: ['[x](javascript:alert(1))'] },
@@ -389,6 +395,51 @@ describe('the note detail', () => {
       const copies = (await record(page)).clipboard.length;
       await page.click('#copy-textfile-btn');
       assert.equal((await record(page)).clipboard.length, copies);
+    });
+  });
+
+  test('a long note shows in blocks that read and copy as the note, characters beyond the basic plane whole', async (t) => {
+    const content = `head\n${'word '.repeat(2000)}\n${'k'.repeat(20000)}\n${'\u{1F600}'.repeat(10000)}`;
+    const ids = [];
+    const prepare = vault_with([{ title: 'Long', content }], ids);
+    await with_page(t, { core: true, prepare }, async ({ page }) => {
+      await show_notes_section(page);
+      await select_note(page, ids[0]);
+      const seen = await page.evaluate(() => {
+        const box = document.getElementById('note-content-area');
+        const blocks = [...box.children];
+        const text_of_block = (b) => [...b.childNodes].map((n) => (n.nodeName === 'BR' ? '\n' : n.data)).join('');
+        const texts = blocks.map(text_of_block);
+        const copy = (range) => {
+          getSelection().removeAllRanges();
+          getSelection().addRange(range);
+          const event = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
+          box.dispatchEvent(event);
+          return event.clipboardData.getData('text/plain');
+        };
+        const all = document.createRange();
+        all.selectNodeContents(box);
+        // from inside one block of the long line of k into the next one
+        const first_k = texts.findIndex((t) => t.startsWith('kk'));
+        const across = document.createRange();
+        across.setStart(blocks[first_k].firstChild, 10);
+        across.setEnd(blocks[first_k + 1].firstChild, 10);
+        return {
+          all_blocks: blocks.every((b) => b.classList.contains('note-plain-block')),
+          count: blocks.length,
+          text: texts.join(''),
+          halves: texts.filter((t) => /^[\uDC00-\uDFFF]/.test(t)).length,
+          copied_all: copy(all),
+          copied_across: copy(across),
+          across_want: texts.slice(0, first_k).join('').length + 10,
+          across_length: texts[first_k].length,
+        };
+      });
+      assert.ok(seen.all_blocks && seen.count > 5, `blocks: ${seen.count}`);
+      assert.equal(seen.text, content);
+      assert.equal(seen.halves, 0, 'no block starts with the second half of a character');
+      assert.equal(seen.copied_all, content);
+      assert.equal(seen.copied_across, content.slice(seen.across_want, seen.across_want + seen.across_length));
     });
   });
 });

@@ -2,9 +2,10 @@
 // {"ok":<answer JSON>} or {"err":"<error text>"}, before it reads the next, so answers come in the order of the
 // calls even though the commands run on the worker pool. The data folder is the one the program would use
 // (APPDATA names it in tests). Log lines go to standard error so that standard output holds only answers.
+#include <unistd.h>
+
 #include <cstdio>
 #include <future>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -12,16 +13,6 @@
 #include "crypto/secure_buffer.hpp"
 #include "driver_line.hpp"
 #include "trace/logger.hpp"
-
-namespace {
-
-void write_answer_line(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace
 
 int main() {
   using namespace quorix::commands;
@@ -34,11 +25,12 @@ int main() {
   bool exit_requested = false;
   Dispatcher dispatcher(HostActions{[&exit_requested] { exit_requested = true; }, [] {}});
 
+  LineReader input(STDIN_FILENO);
   std::string line;
-  while (!exit_requested && std::getline(std::cin, line)) {
+  while (!exit_requested && input.next(line)) {
     auto call = parse_driver_line(line);
     if (!call) {
-      write_answer_line(driver_error_line(call.error()));
+      write_line(STDOUT_FILENO, driver_error_line(call.error()));
       continue;
     }
     std::promise<Answer> answered;
@@ -47,7 +39,7 @@ int main() {
                         [&answered](Answer a) { answered.set_value(std::move(a)); });
     Answer answered_call = answer.get();
     std::string answer_line = driver_answer_line(answered_call);
-    write_answer_line(answer_line);
+    write_line(STDOUT_FILENO, answer_line);
     // As the program does: what the call and its answer carried (passwords, a whole export) does not stay.
     quorix::crypto::wipe(answered_call.json);
     quorix::crypto::wipe(answer_line);

@@ -55,37 +55,47 @@ function headings(text) {
   return run;
 }
 
-// A run as units: one per character (UTF-16 code unit) and one per span.
+// A run as units: one per span, one per character that some rule looks at (a marker or a line
+// end), and one for each stretch of other characters between them. No rule opens, closes or
+// ends at such a stretch, and every rule asks only for "at least one character" inside a
+// piece, so a stretch reads as its characters would one by one, at a fraction of the cost.
+const MARKED = new Set(['*', '`', '[', ']', '(', ')', ...LINE_ENDS].map((c) => c.charCodeAt(0)));
+
 function units_of(run) {
   const units = [];
   for (const piece of run) {
-    if (typeof piece === 'string') {
-      for (let i = 0; i < piece.length; i += 1) units.push(piece[i]);
-    } else {
+    if (typeof piece !== 'string') {
       units.push(piece);
+      continue;
     }
+    let last = 0;
+    for (let i = 0; i < piece.length; i += 1) {
+      if (!MARKED.has(piece.charCodeAt(i))) continue;
+      if (i > last) units.push(i - last === 1 ? piece[last] : piece.slice(last, i));
+      units.push(piece[i]);
+      last = i + 1;
+    }
+    if (last < piece.length) units.push(piece.slice(last));
   }
   return units;
 }
 
-// Appends units[from, to) to a run, joining neighbouring characters into one text.
+// Appends units[from, to) to a run, joining neighbouring characters into one text (joined at
+// once: a text grown a character at a time is slow to read again in a long note).
 function append_units(run, units, from, to) {
-  let text = '';
-  for (let i = from; i < to; i += 1) {
-    const unit = units[i];
-    if (typeof unit === 'string') {
-      text += unit;
-    } else {
-      if (text !== '') run.push(text);
-      text = '';
-      run.push(unit);
-    }
+  let start = from;
+  for (let i = from; i <= to; i += 1) {
+    if (i < to && typeof units[i] === 'string') continue;
+    if (i - start === 1) run.push(units[start]);
+    else if (i > start) run.push(units.slice(start, i).join(''));
+    if (i < to) run.push(units[i]);
+    start = i + 1;
   }
-  if (text !== '') run.push(text);
   return run;
 }
 
 function raw_of(units, from, to) {
+  if (to - from > 64) return units.slice(from, to).map((unit) => (typeof unit === 'string' ? unit : unit.raw)).join('');
   let raw = '';
   for (let i = from; i < to; i += 1) raw += typeof units[i] === 'string' ? units[i] : units[i].raw;
   return raw;
@@ -109,8 +119,10 @@ function span_of(tag, units, from, to, before, after) {
 }
 
 // Runs match_at over every position. A match gives { end, span } and scanning goes on at end;
-// a match without a span leaves its units as they are and is passed over all the same.
+// a match without a span leaves its units as they are and is passed over all the same. Answers
+// null when no span was made: the run scanned stays as it was.
 function scan(units, match_at) {
+  let made = false;
   const run = [];
   let text_from = 0;
   let i = 0;
@@ -121,13 +133,14 @@ function scan(units, match_at) {
     } else if (!found.span) {
       i = found.end;
     } else {
+      made = true;
       append_units(run, units, text_from, i);
       run.push(found.span);
       i = found.end;
       text_from = i;
     }
   }
-  return append_units(run, units, text_from, units.length);
+  return made ? append_units(run, units, text_from, units.length) : null;
 }
 
 // marker, then the shortest text of at least one character within one line, then marker.
@@ -182,10 +195,26 @@ function links(units) {
 
 // One rule over a run, then inside the spans that earlier rules made (those this rule made
 // have been scanned already: their insides were its match). A run whose texts hold no
-// character that opens the rule's pieces is left as it is without scanning.
+// opening marker of the rule's pieces is left as it is without scanning (two markers side by
+// side are always in one text: neighbouring characters are joined).
 function apply(run, rule) {
-  const opens = run.some((piece) => typeof piece === 'string' && piece.includes(rule.opener));
-  const result = opens ? rule.scan(units_of(run)) : run;
+  let opens = false;
+  let spans = false;
+  let size = 0;  // units at most
+  for (const piece of run) {
+    if (is_span(piece)) {
+      spans = true;
+      size += 1;
+    } else {
+      opens ||= piece.includes(rule.opener);
+      size += piece.length;
+    }
+  }
+  // Most spans hold one plain text: nothing to scan and nothing inside to visit.
+  if (!opens && !spans) return run;
+  // Every piece takes three units at least (a marker, one character, a marker).
+  const result = (opens && size >= 3 && rule.scan(units_of(run))) || run;
+  if (!spans) return result;
   const earlier = new Set(run.filter(is_span));
   for (const piece of result) {
     if (is_span(piece) && earlier.has(piece)) piece.children = apply(piece.children, rule);
@@ -194,7 +223,7 @@ function apply(run, rule) {
 }
 
 const INLINE_RULES = [
-  { opener: '*', scan: emphasis('strong', '**') },
+  { opener: '**', scan: emphasis('strong', '**') },
   { opener: '*', scan: emphasis('em', '*') },
   { opener: '`', scan: code },
   { opener: '[', scan: links },
@@ -236,9 +265,13 @@ function build(run, parent) {
   }
 }
 
+// A rule whose opening marker the text never holds makes nothing anywhere in it; skipping it
+// saves visiting every piece the earlier rules made (a long line of emphasis makes many).
 function parse(text) {
   let run = headings(text);
-  for (const rule of INLINE_RULES) run = apply(run, rule);
+  for (const rule of INLINE_RULES) {
+    if (text.includes(rule.opener)) run = apply(run, rule);
+  }
   return run;
 }
 
@@ -260,6 +293,13 @@ export const BLOCKS_FROM = 32 * 1024;
 const BLOCK_CHARS = 4096;
 const piece_length = (piece) => (typeof piece === 'string' ? piece.length : piece.raw.length);
 
+// A cut at `at` moved back by one when it would part the two halves of a character beyond
+// the basic plane: each half alone would be drawn as a broken character.
+function whole_characters(text, at) {
+  const code = text.charCodeAt(at - 1);
+  return at > 1 && code >= 0xd800 && code <= 0xdbff ? at - 1 : at;
+}
+
 function blocks_of(run) {
   const blocks = [];
   let block = [];
@@ -275,7 +315,7 @@ function blocks_of(run) {
       // next stretch is waited for when the block is still short.
       const room = Math.max(1, BLOCK_CHARS - size);
       const feed = piece.lastIndexOf('\n', room);
-      const cut = feed >= 0 ? feed + 1 : (size === 0 || piece.length > 4 * BLOCK_CHARS ? room : 0);
+      const cut = feed >= 0 ? feed + 1 : (size === 0 || piece.length > 4 * BLOCK_CHARS ? whole_characters(piece, room) : 0);
       if (cut === 0) break;
       block.push(piece.slice(0, cut));
       size += cut;
@@ -289,6 +329,11 @@ function blocks_of(run) {
   }
   close();
   return blocks;
+}
+
+// A long plain text in the same blocks, as texts.
+export function plain_blocks(text) {
+  return blocks_of([text]).map(({ run }) => run.join(''));
 }
 
 // The rendered view of a long text in `content`: blocks of estimated height, each built when

@@ -1,7 +1,8 @@
 // How a note's text is shown: its title, its plain view, its count line and the Plain/Rendered
 // switch. The detail, the viewer, the full-screen view and the editor share these.
 import { count_words_and_chars } from '../frame/text.js';
-import { append_lines, BLOCKS_FROM, render_markdown_blocks, render_markdown_subset } from './markdown.js';
+import { el } from '../frame/dom.js';
+import { append_lines, BLOCKS_FROM, plain_blocks, render_markdown_blocks, render_markdown_subset } from './markdown.js';
 
 export function is_markdown_note(note) {
   return note?.format === 'markdown';
@@ -22,9 +23,28 @@ export function format_note_counts(text) {
   return `${plural(words, 'word')}, ${plural(chars, 'character')}`;
 }
 
+// A long text comes in blocks that the style sheet lets the webview skip while they are out of
+// sight: one text of half a megabyte on one line took the webview over a second to lay out.
+// Every block is in the page, so selecting and copying work as for a short text. A block
+// ends after a line feed where one comes soon enough, so most notes look the same; a very
+// long line gets a line break where a block ends.
+const LINE_CHARS_GUESS = 80;
+
+function plain_block(text) {
+  const block = el('div', { class: 'note-plain-block' });
+  const lines = text.split('\n').reduce((sum, line) => sum + Math.max(1, Math.ceil(line.length / LINE_CHARS_GUESS)), 0);
+  block.style.setProperty('--note-block-lines', String(lines));
+  append_lines(block, text);
+  return block;
+}
+
 export function plain_view(text) {
   const view = document.createDocumentFragment();
-  append_lines(view, text ?? '');
+  if (typeof text === 'string' && text.length >= BLOCKS_FROM) {
+    view.append(...plain_blocks(text).map(plain_block));
+  } else {
+    append_lines(view, text ?? '');
+  }
   return view;
 }
 
