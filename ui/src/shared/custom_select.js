@@ -59,9 +59,11 @@ function open_custom_select(element, trigger) {
   const panel = element.querySelector('.custom-select-dropdown');
   // A list left open while its trigger scrolls away or the window changes size would point at
   // the wrong place. Other scrolling (the list itself, a scroll that was under way before the
-  // list opened) leaves it be.
+  // list opened) leaves it be. The list's own scrolling is told by its target: a trigger measured
+  // while its dialog was still sliding in would otherwise seem to have moved.
   const placed_at = trigger.getBoundingClientRect();
-  const close_on_scroll = () => {
+  const close_on_scroll = (event) => {
+    if (event.target instanceof Node && element.contains(event.target)) return;
     const now = trigger.getBoundingClientRect();
     if (Math.abs(now.top - placed_at.top) > 0.5 || Math.abs(now.left - placed_at.left) > 0.5) close_custom_select(element);
   };
