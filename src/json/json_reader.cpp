@@ -575,6 +575,14 @@ bool Reader::skip_value() {
   return false;
 }
 
+bool Reader::skip_value(std::string_view& text) {
+  skip_whitespace();
+  const char* start = p_;
+  if (!skip_value()) return false;
+  text = std::string_view(start, static_cast<std::size_t>(p_ - start));
+  return true;
+}
+
 bool Reader::fail_invalid_type(std::string_view expected) {
   Kind kind;
   if (!peek(kind)) return false;

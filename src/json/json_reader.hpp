@@ -54,6 +54,8 @@ class Reader {
   bool read_value(Value& out);
   // Any value, only checked to be well-formed.
   bool skip_value();
+  // The same, giving the value's text as it stands in the document (without the whitespace around it).
+  bool skip_value(std::string_view& text);
 
   // Arrays: begin_array(), then next_element(first) before each element until it answers End.
   bool begin_array();

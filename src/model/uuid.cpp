@@ -110,14 +110,39 @@ std::expected<Uuid, std::string> Uuid::parse(std::string_view text) {
   return std::unexpected(diagnose(text));
 }
 
-Uuid Uuid::generate_v4() {
+namespace {
+
+void draw_random(std::uint8_t* out, std::size_t size) {
   // sodium_init() is idempotent and safe from several threads; it picks the system random source.
   static const bool initialised = sodium_init() >= 0;
   (void)initialised;
+  randombytes_buf(out, size);
+}
+
+// Marks random bytes as a version-4 UUID of the RFC 4122 variant.
+void mark_v4(Uuid& id) {
+  id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+  id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+}
+
+}  // namespace
+
+Uuid Uuid::generate_v4() {
   Uuid out;
-  randombytes_buf(out.bytes.data(), out.bytes.size());
-  out.bytes[6] = static_cast<std::uint8_t>((out.bytes[6] & 0x0F) | 0x40);
-  out.bytes[8] = static_cast<std::uint8_t>((out.bytes[8] & 0x3F) | 0x80);
+  draw_random(out.bytes.data(), out.bytes.size());
+  mark_v4(out);
+  return out;
+}
+
+std::vector<Uuid> Uuid::generate_v4(std::size_t count) {
+  constexpr std::size_t kSize = std::tuple_size_v<decltype(Uuid::bytes)>;
+  std::vector<std::uint8_t> random(count * kSize);
+  draw_random(random.data(), random.size());
+  std::vector<Uuid> out(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::copy_n(random.begin() + static_cast<std::ptrdiff_t>(i * kSize), kSize, out[i].bytes.begin());
+    mark_v4(out[i]);
+  }
   return out;
 }
 

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorix {
 
@@ -20,6 +22,8 @@ struct Uuid {
 
   // A fresh random version-4 UUID from the operating system's random source.
   static Uuid generate_v4();
+  // As many at once: the random bytes of all are drawn together, where one draw each costs a system call each.
+  static std::vector<Uuid> generate_v4(std::size_t count);
 
   // The 36-character lower-case hyphenated form.
   std::string to_string() const;

@@ -5,6 +5,9 @@
 // build/app-shots/keyboard/.
 import { describe, test, before, after } from 'node:test';
 import { randomUUID } from 'node:crypto';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import assert from 'node:assert/strict';
 import { programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
@@ -145,6 +148,46 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
     await focusIs('#add-entry-btn');
     await desk.key('Tab');
     await focusIs('#lock-btn');
+  });
+
+  test('the attachment viewer and the palette give the focus back when they close, and Tab goes on from there', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'quorix-keyboard-'));
+    after(() => rmSync(folder, { recursive: true, force: true }));
+    writeFileSync(join(folder, 'notes.txt'), 'plain words\n');
+    await desk.launch();
+    await ok('create_vault', { request: { password: PASSWORD } });
+    const entry = await ok('add_entry', { request: { title: 'Files' } });
+    await ok('add_attachment', { request: { entry_id: entry, path: join(folder, 'notes.txt') } });
+    await js('location.reload(); return true');
+    await desk.program.loaded(2);
+    await desk.click(`#entry-list .entry-item[data-id="${entry}"]`);
+    const view = '.detail-attachment-item[data-filename="notes.txt"] .detail-attachment-view';
+    await waitShown(view);
+    await js(`document.querySelector('${view}').focus(); return true`);
+    await desk.key('Return');
+    await waitShown('#attachment-viewer-modal');
+    await focusIs('#attachment-viewer-close');
+    await desk.key('Escape');
+    await waitGone('#attachment-viewer-modal');
+    await waitFor(() => js(`return document.activeElement === document.querySelector('${view}')`), 5000, 'the focus on View');
+    await desk.key('Tab');
+    await waitFor(() => js(`return document.activeElement?.classList.contains('detail-attachment-download')`), 5000, 'the focus on Download');
+    // The palette opened from the search box goes back to it.
+    await desk.click('#search-input');
+    await desk.key('ctrl+p');
+    await waitShown('#command-palette');
+    await focusIs('#command-input');
+    await desk.key('Escape');
+    await waitGone('#command-palette');
+    await focusIs('#search-input');
+    // Nothing to go back to: Tab starts again at the top of the vault screen.
+    await js('document.activeElement.blur(); return true');
+    await desk.key('ctrl+p');
+    await waitShown('#command-palette');
+    await desk.key('Escape');
+    await waitGone('#command-palette');
+    await desk.key('Tab');
+    await focusIs('#security-btn');
   });
 
   test('the trash confirmation focuses its safe button and gives the focus back to Delete', async () => {

@@ -12,7 +12,7 @@
 //     - the same again after 50 more list_entries calls from the page.
 // "Drawn" is the frame after the change: a timer queued from the next animation frame, which runs once that
 // frame has been produced. Every figure is given as median, min and max over the runs.
-// Usage: node tests/app/measure.mjs [runs]
+// Usage: node tests/app/measure.mjs [runs] (10 when not given)
 import { closeSync, copyFileSync, mkdirSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -20,7 +20,7 @@ import { programBuilt, programPath, startDisplay, startProgram, sleep } from './
 import { Desk } from './desktop.mjs';
 import { CoreDriver, DRIVER } from '../ui/harness.mjs';
 
-const runs = Number(process.argv[2] || 5);
+const runs = Number(process.argv[2] || 10);
 const idleMs = 5000;
 const ENTRIES = 10_000;
 const PASSWORD = 'Measure-Horse-42';
@@ -255,8 +255,9 @@ try {
     vaultMemory.push(totalMiB(lastVaultMemory));
     vaultPages.push(pagesOnceMiB(p.child.pid));
 
+    // a busy machine takes a while over fifty lists of ten thousand
     await p.js(`for (let i = 0; i < ${LIST_CALLS}; i++) await window.__QUORIX__.invoke('list_entries', {});
-      return true;`);
+      return true;`, 120000);
     await sleep(idleMs);
     moreListsPages.push(pagesOnceMiB(p.child.pid));
     await p.kill();
@@ -280,8 +281,9 @@ console.log(`one key derivation (core's unlock of an empty vault at that level):
 console.log(`core's unlock of the ${ENTRIES}-login vault (command driver): ${figure(coreUnlocks)}`);
 console.log(`unlock in the program, Return to the list drawn: ${figure(unlocks)} ` +
   `(target under 1.5 x ${kdfMedian.toFixed(0)} + 300 = ${(1.5 * kdfMedian + 300).toFixed(0)} ms)`);
-console.log(`  runs within 1.5 x that run's key derivation + 300 ms: ${unlocksWithin} of ${unlocks.length} ` +
-  `(each run: ${unlocks.map((ms, i) => `${ms.toFixed(0)}/${(1.5 * kdf[i] + 300).toFixed(0)}`).join(', ')} ms)`);
+console.log(`  runs within 1.5 x that run's key derivation + 300 ms: ${unlocksWithin} of ${unlocks.length}`);
+unlocks.forEach((ms, i) => console.log(`    run ${i + 1}: Return to the list drawn ${ms.toFixed(0)} ms; bare unlock ` +
+  `(key derivation) ${kdf[i].toFixed(0)} ms; limit ${(1.5 * kdf[i] + 300).toFixed(0)} ms`));
 console.log(`  of which list_entries over the page's bridge, alone: ${figure(listEntries)}`);
 console.log('search keystroke to the list drawn (target under 50 ms):');
 for (const { text, rows, ms } of keystrokes) console.log(`  "${text}", ${rows} row(s): ${figure(ms)}`);

@@ -8,4 +8,4 @@ cd "$root"
 npm run --silent build:ui >/dev/null
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j 8 >/dev/null
-exec node tests/app/measure.mjs "${1:-5}"
+exec node tests/app/measure.mjs "${1:-10}"

@@ -89,8 +89,10 @@ struct OpenVault {
   std::string export_text;  // what export_vault gives for it: the import benchmark's input
 };
 
+// Never destroyed: at exit the statics its session's data-folder claim relies on may already be gone, and a
+// dispatcher torn down after them crashed the run at its very end.
 OpenVault& open_vault() {
-  static OpenVault open = [] {
+  static OpenVault& open = *new OpenVault([] {
     commands::keep_freed_memory_for_reuse();  // as the program does, before the dispatcher's threads start
     std::filesystem::remove_all(bench_root());
     ::setenv("APPDATA", bench_root().c_str(), 1);
@@ -99,7 +101,7 @@ OpenVault& open_vault() {
     OpenVault fresh;
     fresh.dispatcher = std::make_unique<commands::Dispatcher>(commands::HostActions{});
     return fresh;
-  }();
+  }());
   return open;
 }
 

@@ -317,6 +317,47 @@ TEST_F(VaultExportTest, ImportAppendsNewEntriesAndSkipsWhatDoesNotDecode) {
   EXPECT_EQ(exported_entries().size(), 7u);
 }
 
+// The import reads its text entry by entry, yet decides as a whole parsed document would: a repeated key counts
+// by its last value, in the document and in an entry alike, and text that is not JSON anywhere fails as a whole.
+TEST_F(VaultExportTest, ImportDecidesAsTheWholeParsedDocumentWould) {
+  const std::string fixed = "\"id\":\"6f1c0c1e-9a3b-4d2e-8f00-0123456789ab\",\"tags\":[],\"created_at\":"
+                            "\"2020-01-01T00:00:00Z\",\"updated_at\":\"2020-01-01T00:00:00Z\"";
+  auto element = [&](const std::string& title) {
+    return "{" + fixed + ",\"custom_fields\":[],\"title\":\"" + title + "\"}";
+  };
+  const std::string bad_format = "{\"err\":\"Serialization error: Invalid format: expected entries array\"}";
+  const struct {
+    std::string data;
+    std::string answer;
+    std::vector<std::string> titles;  // of the entries appended
+  } cases[] = {
+      {"{" + fixed + "}", bad_format, {}},
+      {"{\"entries\":[" + element("A") + "],\"entries\":[" + element("B") + "," + element("C") + "]}", "{\"ok\":2}",
+       {"B", "C"}},
+      {"{\"entries\":[" + element("A") + "],\"entries\":null}", bad_format, {}},
+      {"{\"entries\":7,\"entr\\u0069es\":[" + element("Escaped key") + "]}", "{\"ok\":1}", {"Escaped key"}},
+      {"{\"entries\":[{" + fixed + ",\"custom_fields\":7,\"title\":9,\"custom_fields\":[],\"title\":\"Last\"}]}",
+       "{\"ok\":1}", {"Last"}},
+      {"{\"entries\":[{" + fixed + ",\"title\":\"Field\",\"custom_fields\":[{\"name\":\"n\",\"value\":1,\"hidden\":"
+       "false,\"value\":\"v\"}]}]}",
+       "{\"ok\":1}", {"Field"}},
+      {"{\"entries\":[" + element("A") + ",{\"title\":]}]}",
+       "{\"err\":\"Serialization error: expected value at line 1 column 181\"}", {}},
+      {"{\"entries\":[" + element("A") + "],\"more\":[1,]}",
+       "{\"err\":\"Serialization error: trailing comma at line 1 column 183\"}", {}},
+  };
+  std::size_t before = exported_entries().size();
+  for (const auto& c : cases) {
+    EXPECT_EQ(answer("import_vault", "{\"data\":" + testing::json_text(c.data) + "}"), c.answer) << c.data;
+    const json::Array entries = exported_entries();
+    ASSERT_EQ(entries.size(), before + c.titles.size()) << c.data;
+    for (std::size_t i = 0; i < c.titles.size(); ++i) {
+      EXPECT_EQ(*entries[before + i].find("title")->if_string(), c.titles[i]) << c.data;
+    }
+    before = entries.size();
+  }
+}
+
 TEST_F(VaultExportTest, ImportingAnExportAppendsACopyOfEveryEntry) {
   const std::string redacted = exported();
   const std::string before = testing::read_file(vault_path());

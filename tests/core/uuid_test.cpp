@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quorix {
 namespace {
@@ -59,14 +61,18 @@ TEST(Uuid, NamesTheReasonATextIsRefused) {
 }
 
 TEST(Uuid, GeneratesDistinctVersion4Identifiers) {
+  std::vector<Uuid> ids = Uuid::generate_v4(100);
+  EXPECT_EQ(ids.size(), 100u);
+  for (int i = 0; i < 100; ++i) ids.push_back(Uuid::generate_v4());
   std::set<std::string> seen;
-  for (int i = 0; i < 100; ++i) {
-    const std::string text = Uuid::generate_v4().to_string();
-    EXPECT_EQ(text[14], '4');
-    EXPECT_NE(std::string("89ab").find(text[19]), std::string::npos);
+  for (const Uuid& id : ids) {
+    const std::string text = id.to_string();
+    EXPECT_EQ(text[14], '4') << text;
+    EXPECT_NE(std::string("89ab").find(text[19]), std::string::npos) << text;
     seen.insert(text);
   }
-  EXPECT_EQ(seen.size(), 100u);
+  EXPECT_EQ(seen.size(), 200u) << "one at a time and many at once alike";
+  EXPECT_TRUE(Uuid::generate_v4(0).empty());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "commands/export_import/entry_import.hpp"
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "json/json_reader.hpp"
+#include "model/record_codec.hpp"
 #include "text/utf8_text.hpp"
 
 namespace quorix::commands {
@@ -17,34 +20,80 @@ struct UuidHash {
   }
 };
 
-const json::Array* entries_array(const json::Value& document) {
-  const json::Value* entries = document.if_object() ? document.find("entries") : nullptr;
-  return entries ? entries->if_array() : nullptr;
+// One element of `entries`, already known to be well-formed JSON. An entry is decided as a parsed generic value
+// decides it: there a repeated key keeps its last value, where the text reader refuses the repeat. Decoding
+// straight from the text gives that same entry whenever it succeeds, so the generic value is built only for an
+// element the text reader refuses, and that element alone.
+std::optional<Entry> decode_element(std::string_view text) {
+  if (auto entry = json::decode<Entry>(text)) return std::move(*entry);
+  auto value = json::parse(text);
+  if (!value) return std::nullopt;
+  auto entry = entry_from_value(*value);
+  if (!entry) return std::nullopt;
+  return std::move(*entry);
+}
+
+bool read_entry_elements(json::Reader& reader, std::vector<Entry>& entries) {
+  if (!reader.begin_array()) return false;
+  for (bool first = true;; first = false) {
+    const json::Step step = reader.next_element(first);
+    if (step == json::Step::Error) return false;
+    if (step == json::Step::End) return true;
+    std::string_view element;
+    if (!reader.skip_value(element)) return false;
+    if (auto entry = decode_element(element)) entries.push_back(std::move(*entry));
+  }
+}
+
+// Walks the top-level object; whatever is not `entries` is only checked to be well-formed. Returns false on
+// malformed text; `found` tells whether the last `entries` member is an array.
+bool read_document(json::Reader& reader, std::vector<Entry>& entries, bool& found) {
+  json::Kind kind;
+  if (!reader.peek(kind)) return false;
+  if (kind != json::Kind::Object) return reader.skip_value() && reader.finish();
+  if (!reader.begin_object()) return false;
+  for (bool first = true;; first = false) {
+    std::string_view key;
+    const json::Step step = reader.next_key(first, key);
+    if (step == json::Step::Error) return false;
+    if (step == json::Step::End) break;
+    if (key != "entries") {
+      if (!reader.skip_value()) return false;
+      continue;
+    }
+    entries.clear();
+    found = false;
+    if (!reader.peek(kind)) return false;
+    if (kind != json::Kind::Array) {
+      if (!reader.skip_value()) return false;
+      continue;
+    }
+    found = true;
+    if (!read_entry_elements(reader, entries)) return false;
+  }
+  return reader.finish();
 }
 
 }  // namespace
 
-Result<json::Value> parse_import_document(std::string_view data) {
-  auto document = json::parse(data);
-  if (!document) return fail(json::to_app_error(std::move(document.error())));
-  if (entries_array(*document) == nullptr) {
-    return fail(AppError::serialization("Invalid format: expected entries array"));
-  }
-  return std::move(*document);
+Result<std::vector<Entry>> read_import_entries(std::string_view data) {
+  json::Reader reader(data);
+  std::vector<Entry> entries;
+  bool found = false;
+  if (!read_document(reader, entries, found)) return fail(json::to_app_error(reader.error()));
+  if (!found) return fail(AppError::serialization("Invalid format: expected entries array"));
+  return entries;
 }
 
-std::uint64_t append_imported_entries(Vault& vault, const json::Value& document) {
-  const json::Array* elements = entries_array(document);
-  if (elements == nullptr) return 0;
+std::uint64_t append_imported_entries(Vault& vault, std::vector<Entry> entries) {
   std::unordered_set<Uuid, UuidHash> folders;
   for (const Folder& folder : vault.folders) folders.insert(folder.id);
 
-  std::uint64_t appended = 0;
-  for (const json::Value& element : *elements) {
-    auto decoded = entry_from_value(element);
-    if (!decoded) continue;
-    Entry entry = std::move(*decoded);
-    entry.id = Uuid::generate_v4();
+  const std::vector<Uuid> ids = Uuid::generate_v4(entries.size());
+  vault.entries.reserve(vault.entries.size() + entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    Entry& entry = entries[i];
+    entry.id = ids[i];
     if (entry.folder_id && !folders.contains(*entry.folder_id)) entry.folder_id.reset();
     entry.created_at = UtcTime::now();
     entry.updated_at = UtcTime::now();
@@ -52,9 +101,8 @@ std::uint64_t append_imported_entries(Vault& vault, const json::Value& document)
       entry.title.resize(utf8_prefix(entry.title, kImportedTitleMaxChars).size());
     }
     vault.entries.push_back(std::move(entry));
-    ++appended;
   }
-  return appended;
+  return entries.size();
 }
 
 }  // namespace quorix::commands

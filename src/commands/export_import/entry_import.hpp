@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
-#include "json/json_value.hpp"
+#include "model/entry.hpp"
 #include "model/vault.hpp"
 
 namespace quorix::commands {
@@ -14,13 +15,14 @@ namespace quorix::commands {
 // Titles longer than this many characters are cut on import.
 inline constexpr std::size_t kImportedTitleMaxChars = 256;
 
-// Parses the import text and checks its shape, before the vault is touched: the reader's error, or
-// "Invalid format: expected entries array" when the top level is not an object with an array `entries`.
-Result<json::Value> parse_import_document(std::string_view data);
+// Reads the import text before the vault is touched: the reader's error, or "Invalid format: expected entries
+// array" when the top level is not an object with an array `entries` (a repeated key counts by its last value).
+// Otherwise every element of that array that decodes as an entry, in order; elements that do not decode are
+// skipped without a word. The text is read in one pass, entry by entry, without a tree of the whole document.
+Result<std::vector<Entry>> read_import_entries(std::string_view data);
 
-// Appends every element of the document's `entries` that decodes as an entry, with a new id, the import time as
-// its creation and change time, a folder only when the vault has it, and its title cut to 256 characters.
-// Elements that do not decode are skipped without a word. Returns how many were appended.
-std::uint64_t append_imported_entries(Vault& vault, const json::Value& document);
+// Appends the entries, each with a new id, the import time as its creation and change time, a folder only when
+// the vault has it, and its title cut to 256 characters. Returns how many were appended.
+std::uint64_t append_imported_entries(Vault& vault, std::vector<Entry> entries);
 
 }  // namespace quorix::commands

@@ -31,10 +31,10 @@ Result<std::string> cmd_read_import_file(CommandContext&, std::string path) { re
 Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string data) {
   trace::trace_command("import_vault", "import vault");
   // Malformed text is reported before the lock, so also while the vault is locked.
-  auto document = parse_import_document(data);
-  if (!document) return fail(std::move(document.error()));
+  auto entries = read_import_entries(data);
+  if (!entries) return fail(std::move(entries.error()));
   return context.change_vault([&](crypto::Session& session) -> Result<std::uint64_t> {
-    return append_imported_entries(session.vault, *document);
+    return append_imported_entries(session.vault, std::move(*entries));
   });
 }
 

@@ -57,8 +57,15 @@ function render_palette_list(query = '') {
 }
 
 // Not while the vault screen is hidden, and not over the lock overlay.
+// The control that had the focus when the palette opened gets it back when it closes.
+let palette_opener = null;
+
 export function open_command_palette() {
   if (!is_vault_screen_shown() || is_shown(by_id('lock-overlay'))) return;
+  if (!is_shown(palette())) {
+    const had_focus = document.activeElement;
+    palette_opener = had_focus && had_focus !== document.body && !palette().contains(had_focus) ? had_focus : null;
+  }
   set_modal_open(true);
   show(palette());
   const input = by_id('command-input');
@@ -69,8 +76,13 @@ export function open_command_palette() {
 
 // A dialog still open beneath keeps the body's modal state.
 function close_command_palette() {
+  const focus_was_inside = palette().contains(document.activeElement);
+  if (focus_was_inside) document.activeElement.blur();
   hide(palette());
   set_modal_open(document.querySelector('.modal-overlay:not(.hidden)') !== null);
+  const opener = palette_opener;
+  palette_opener = null;
+  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) opener.focus();
 }
 
 function run_palette_command(cmd) {

@@ -125,6 +125,9 @@ export function close_dialog(id) {
   if (!overlay) return;
   const was_open = is_shown(overlay);
   const focus_was_inside = overlay.contains(document.activeElement);
+  // Hidden while it holds the focus, the dialog would stay the engine's place to go on from, at the
+  // page's end: with no opener to go back to, Tab would then reach nothing.
+  if (focus_was_inside) document.activeElement.blur();
   hide(overlay);
   if (!any_dialog_open()) set_modal_open(false);
   if (was_open) entry?.on_close?.(overlay);

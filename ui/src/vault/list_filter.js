@@ -5,13 +5,16 @@
 // in a large vault, so the lowered fields of each record are kept, joined into one text; they
 // are made again only when one of the searched fields no longer holds the value they were
 // made from. The joint is a character no one types into the search box, so a match never spans
-// two fields.
+// two fields; nor is it a letter or a mark, so lower-casing the joined text lowers each field
+// as it would alone (a final sigma stays final).
 
 import { item_display_name } from './item_kinds.js';
 
 const JOINT = '\u0000';
-// record -> { kind, sources, text }; a side table, so that the records keep the shape the
-// core's answer gave them (adding a property to ten thousand records slows every later read).
+// record -> [kind, lowered text, the searched fields' values it was made from...]: one small
+// array per record (a vault of ten thousand logins keeps ten thousand), in a side table, so
+// that the records keep the shape the core's answer gave them (adding a property to ten
+// thousand records slows every later read).
 const lowered = new WeakMap();
 
 const text_of = (value) => (value === undefined || value === null ? '' : String(value));
@@ -20,45 +23,46 @@ function custom_field_texts(fields) {
   return Array.isArray(fields) ? fields.map((field) => `${text_of(field?.name)} ${text_of(field?.value)}`) : [];
 }
 
-// Per kind: the searched fields' values (compared to see whether the lowered text is current)
-// and the texts that are searched.
+// Per kind: whether a kept array is still current (the searched fields hold the values it was
+// made from), the array kept for a lowered text (an array literal, so of its exact size), and
+// the texts that are searched.
 const SEARCHED = {
   entries: {
-    same: (kept, r) => kept[0] === r.title && kept[1] === r.username && kept[2] === r.url && kept[3] === r.notes
-      && kept[4] === r.custom_fields,
-    sources: (r) => [r.title, r.username, r.url, r.notes, r.custom_fields],
+    same: (kept, r) => kept[2] === r.title && kept[3] === r.username && kept[4] === r.url && kept[5] === r.notes
+      && kept[6] === r.custom_fields,
+    keep: (kind, text, r) => [kind, text, r.title, r.username, r.url, r.notes, r.custom_fields],
     texts: (r) => [r.title, r.username, r.url, r.notes, ...custom_field_texts(r.custom_fields)],
   },
   textFiles: {
-    same: (kept, r) => kept[0] === r.title && kept[1] === r.content,
-    sources: (r) => [r.title, r.content],
+    same: (kept, r) => kept[2] === r.title && kept[3] === r.content,
+    keep: (kind, text, r) => [kind, text, r.title, r.content],
     texts: (r) => [r.title, r.content],
   },
   totp: {
-    same: (kept, r) => kept[0] === r.name && kept[1] === r.issuer,
-    sources: (r) => [r.name, r.issuer],
+    same: (kept, r) => kept[2] === r.name && kept[3] === r.issuer,
+    keep: (kind, text, r) => [kind, text, r.name, r.issuer],
     texts: (r) => [r.name, r.issuer],
   },
   cards: {
-    same: (kept, r) => kept[0] === r.name && kept[1] === r.cardholder_name && kept[2] === r.brand && kept[3] === r.number_masked,
-    sources: (r) => [r.name, r.cardholder_name, r.brand, r.number_masked],
+    same: (kept, r) => kept[2] === r.name && kept[3] === r.cardholder_name && kept[4] === r.brand && kept[5] === r.number_masked,
+    keep: (kind, text, r) => [kind, text, r.name, r.cardholder_name, r.brand, r.number_masked],
     texts: (r) => [r.name, r.cardholder_name, r.brand, r.number_masked],
   },
 };
 SEARCHED.backupCodes = SEARCHED.totp;
 // Favourites are found by the name their row shows, and by nothing else.
 SEARCHED.favorites = {
-  same: (kept, r) => kept[0] === r.title && kept[1] === r.name,
-  sources: (r) => [r.title, r.name],
+  same: (kept, r) => kept[2] === r.title && kept[3] === r.name,
+  keep: (kind, text, r) => [kind, text, r.title, r.name],
   texts: (r) => [item_display_name(r)],
 };
 
 function lowered_text(kind, record) {
   const searched = SEARCHED[kind];
   const kept = lowered.get(record);
-  if (kept && kept.kind === kind && searched.same(kept.sources, record)) return kept.text;
-  const text = searched.texts(record).map((t) => text_of(t).toLowerCase()).join(JOINT);
-  lowered.set(record, { kind, sources: searched.sources(record), text });
+  if (kept && kept[0] === kind && searched.same(kept, record)) return kept[1];
+  const text = searched.texts(record).map(text_of).join(JOINT).toLowerCase();
+  lowered.set(record, searched.keep(kind, text, record));
   return text;
 }
 
