@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { page_suite, wait_for_screen } from './harness.mjs';
+import { page_suite, reused_vault, wait_for_screen } from './harness.mjs';
 
 const with_page = page_suite({ before, after });
 
@@ -18,7 +18,7 @@ const TOTP_SECRET = 'JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP';
 // and neither, a used backup code.
 const create = (core) => core.call('create_vault', { request: { password: MASTER } });
 
-async function seed(core, { view_password = false } = {}) {
+async function seed_vault(core, { view_password = false } = {}) {
   await create(core);
   if (view_password) {
     await core.call('set_view_password', { request: { new_password: VIEW_PASSWORD, confirm_password: VIEW_PASSWORD } });
@@ -37,6 +37,7 @@ async function seed(core, { view_password = false } = {}) {
   const codes = await add('add_backup_code_entry', { name: 'Recovery', issuer: 'Acme', codes: ['1111-2222', '3333-4444'] });
   await core.call('mark_backup_code_used', { request: { id: codes, index: 0 } });
 }
+const seed = reused_vault(MASTER, seed_vault);
 
 // The expected files, block by block; `password` is what the Password cells and lines hold.
 const CSV_BLOCKS = {
@@ -166,7 +167,7 @@ describe('the export file formats', () => {
 
 describe('the export dialogs', () => {
   test('the checks run in order: master blank, reveal blank, reveal wrong, master wrong; then the clipboard export', async (t) => {
-    await with_page(t, { core: true, prepare: (core) => seed(core, { view_password: true }) }, async ({ page, core, invocations }) => {
+    await with_page(t, { core: true, prepare: (core) => seed_vault(core, { view_password: true }) }, async ({ page, core, invocations }) => {
       await open_vault(page);
       assert.equal(await state_field(page, 'has_view_password'), true);
       await open_export(page, 'clipboard');

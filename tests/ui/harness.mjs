@@ -80,8 +80,10 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
 // Serves index.html, the style sheet and the credits clip from ui/, the fonts and the PDF library
 // from the packages the build copies them from, and the unbundled modules under src/ and i18n/. The page's script
 // is the given bundle; without one it is the unbundled modules, so a test can reach the very
-// module instances the page runs on (import('/src/frame/state.js')).
-export async function start_server(bundle_file = null) {
+// module instances the page runs on (import('/src/frame/state.js')). With cache set, the browser may keep
+// the files between navigations of one context: each new document still builds its own module map,
+// only the bytes are not fetched and compiled again.
+export async function start_server(bundle_file = null, { cache = false } = {}) {
   let script = bundle_file;
   if (!script) {
     script = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-entry-')), 'app.js');
@@ -113,7 +115,7 @@ export async function start_server(bundle_file = null) {
     res.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
       'Content-Security-Policy': CONTENT_POLICY,
-      'Cache-Control': 'no-store',
+      'Cache-Control': cache ? 'max-age=3600' : 'no-store',
     });
     fs.createReadStream(file).pipe(res);
   });
@@ -170,6 +172,38 @@ export class CoreDriver {
     }
     fs.rmSync(this.data_dir, { recursive: true, force: true });
   }
+}
+
+// Every save runs the vault's full key derivation, so a seed of many items costs one derivation per
+// item. A prepare wrapped here runs once, in the first core that asks for it; that core's data folder
+// is kept, and each later core gets a copy, opened with a single unlock. The first run's answer (the
+// ids it added) is answered again, as the copy holds the very same items. For tests that read or
+// change a seeded vault, not for tests about how a vault comes to be.
+const kept_folders = new Set();
+process.on('exit', () => {
+  for (const folder of kept_folders) fs.rmSync(folder, { recursive: true, force: true });
+});
+
+export function reused_vault(password, prepare) {
+  let kept = null;
+  return async (core) => {
+    if (!kept) {
+      const building = (async () => {
+        const answer = await prepare(core);
+        const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-kept-'));
+        kept_folders.add(folder);
+        fs.cpSync(core.data_dir, folder, { recursive: true });
+        return { folder, answer };
+      })();
+      kept = building;
+      building.catch(() => { if (kept === building) kept = null; });
+      return structuredClone((await building).answer);
+    }
+    const { folder, answer } = await kept;
+    fs.cpSync(folder, core.data_dir, { recursive: true });
+    await core.call('unlock', { request: { password } });
+    return structuredClone(answer);
+  };
 }
 
 // ---- the browser ----

@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
-import { page_suite, until, wait_for_screen } from './harness.mjs';
+import { page_suite, reused_vault, until, wait_for_screen } from './harness.mjs';
 import { days_until_expiry, expiry_notice_text } from '../../ui/src/detail/card_expiry.js';
 
 const with_page = page_suite({ before, after });
@@ -356,6 +356,7 @@ describe('favourites', () => {
     entry: await add_entry(core, { title: 'Login A' }),
     note: await core.call('add_text_file', { request: { title: 'Note B', content: 'text' } }),
   });
+  const seeded = reused_vault(PASSWORD, vault_with(seed));
   const star_state = (page, selector) => page.evaluate((sel) => {
     const star = document.querySelector(sel);
     return { active: star.classList.contains('active'), title: star.title,
@@ -370,7 +371,7 @@ describe('favourites', () => {
   for (const c of CASES) {
     test(`${c.kind}: shows at once, comes back with a toast when the core refuses, then sticks`, async (t) => {
       let ids;
-      const prepare = async (core) => { ids = await vault_with(seed)(core); };
+      const prepare = async (core) => { ids = await seeded(core); };
       await with_page(t, { core: true, prepare }, async ({ page, core, invocations }) => {
         await open_vault(page);
         await add_favorites_item(page);
@@ -415,7 +416,7 @@ describe('favourites', () => {
   test('the favourites list: every kind by name, opening and unstarring the selected one', async (t) => {
     let ids;
     const prepare = async (core) => {
-      ids = await vault_with(seed)(core);
+      ids = await seeded(core);
       await core.call('update_entry', { request: { id: ids.entry, favorite: true } });
       await core.call('update_text_file', { request: { id: ids.note, favorite: true } });
     };
@@ -469,6 +470,7 @@ describe('selection', () => {
     a: await add_entry(core, { title: 'Entry A', password: 'real-secret-A' }),
     b: await add_entry(core, { title: 'Entry B', password: 'real-secret-B' }),
   });
+  const seeded = reused_vault(PASSWORD, vault_with(seed));
   const shown_record = (page) => page.evaluate(() => {
     const r = globalThis.__m.shown.shown_entry();
     return r && { id: r.id, password: r.password, partial: r.partial === true };
@@ -478,7 +480,7 @@ describe('selection', () => {
 
   test('A then B with A\'s answer held: A shows partial at once, only B is drawn and touched, A is cached', async (t) => {
     let ids;
-    const prepare = async (core) => { ids = await vault_with(seed)(core); };
+    const prepare = async (core) => { ids = await seeded(core); };
     await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
       await open_vault(page);
       await hold_answers(page, 'get_entry', ids.a);
@@ -515,7 +517,7 @@ describe('selection', () => {
 
   test('a failed fetch shows the error state with Retry; a lock in between keeps the answer out of the cache', async (t) => {
     let ids;
-    const prepare = async (core) => { ids = await vault_with(seed)(core); };
+    const prepare = async (core) => { ids = await seeded(core); };
     await with_page(t, { core: true, prepare }, async ({ page, core }) => {
       await open_vault(page);
       await core.call('lock');
@@ -603,7 +605,7 @@ describe('selection', () => {
 
   test('resting on a row for 120 ms fetches the entry into the cache; leaving earlier fetches nothing', async (t) => {
     let ids;
-    const prepare = async (core) => { ids = await vault_with(seed)(core); };
+    const prepare = async (core) => { ids = await seeded(core); };
     await with_page(t, { core: true, clock: true, prepare }, async ({ page, invocations }) => {
       await open_vault(page);
       await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
@@ -669,6 +671,7 @@ describe('dragging login entries', () => {
     }
     return ids;
   };
+  const seeded = reused_vault(PASSWORD, vault_with(seed));
   const drag_state = (page) => page.evaluate(() => ({
     body: document.body.classList.contains('is-dragging'),
     rows: document.querySelectorAll('.entry-item-dragging').length,
@@ -684,7 +687,7 @@ describe('dragging login entries', () => {
 
   test('under a folder filter the whole manual order is sent, the shown rows in their own places', async (t) => {
     let ids;
-    const prepare = async (core) => { ids = await vault_with(seed)(core); };
+    const prepare = async (core) => { ids = await seeded(core); };
     await with_page(t, { core: true, prepare }, async ({ page, core, invocations }) => {
       await open_vault(page);
       await show_section(page, 'entries', ids.folder);
@@ -725,7 +728,7 @@ describe('dragging login entries', () => {
 
   test('a drag ended by window blur, pointer cancel or a lock sends nothing and leaves no drag classes', async (t) => {
     let ids;
-    const prepare = async (core) => { ids = await vault_with(seed)(core); };
+    const prepare = async (core) => { ids = await seeded(core); };
     await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
       await open_vault(page);
       for (const ending of ['window blur', 'pointer cancel', 'lock']) {

@@ -28,7 +28,7 @@ describe('each module imported first', () => {
   before(async () => {
     const empty_script = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-no-script-')), 'app.js');
     fs.writeFileSync(empty_script, '');
-    server = await start_server(empty_script);
+    server = await start_server(empty_script, { cache: true });
     browser = await launch_browser();
   });
   after(async () => {
