@@ -116,6 +116,7 @@ void draw_random(std::uint8_t* out, std::size_t size) {
   // sodium_init() is idempotent and safe from several threads; it picks the system random source.
   static const bool initialised = sodium_init() >= 0;
   (void)initialised;
+  if (size == 0) return;  // an empty batch has no buffer: its data() may be null, which the library may not be given
   randombytes_buf(out, size);
 }
 
