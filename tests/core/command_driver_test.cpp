@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "command_driver_path.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +28,7 @@ DriverRun run_driver(const std::string& input) {
                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(dir);
   std::ofstream(dir / "input") << input;
-  const std::string command = "APPDATA='" + (dir / "data").string() + "' '" + QUORIX_COMMAND_DRIVER + "' < '" +
+  const std::string command = "APPDATA='" + (dir / "data").string() + "' '" + quorix::test_support::command_driver_path() + "' < '" +
                               (dir / "input").string() + "' 2>/dev/null";
   DriverRun run;
   FILE* out = ::popen(command.c_str(), "r");

@@ -19,12 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "command_driver_path.hpp"
+
 namespace quorix::test_support {
 
 class DriverProcess {
  public:
   // Starts the driver with `appdata` as its APPDATA, the folder its data folder lives in.
   explicit DriverProcess(const std::filesystem::path& appdata) {
+    // Found before the fork: the child only calls what is safe between a fork and an exec.
+    const std::string driver = command_driver_path();
     int in[2], out[2], err[2];
     // Close-on-exec: another driver started later must not inherit this one's pipes, or closing its input would
     // never end it (dup2 below clears the flag on the child's own three).
@@ -39,7 +43,7 @@ class DriverProcess {
       ::dup2(err[1], STDERR_FILENO);
       for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
       ::setenv("APPDATA", appdata.c_str(), 1);
-      ::execl(QUORIX_COMMAND_DRIVER, QUORIX_COMMAND_DRIVER, static_cast<char*>(nullptr));
+      ::execl(driver.c_str(), driver.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(in[0]);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_driver_path.hpp"
 #include "vault_command_test_support.hpp"
 
 namespace quorix::commands {
@@ -63,7 +64,7 @@ TEST(VaultSecretsTest, NoPasswordAppearsOnTheOutputOrInAnyFile) {
   input += line("write_export_file", "{\"path\":" + json_text(export_file.string()) + ",\"contents\":\"{}\"}");
   testing::write_file(root.path() / "input", input);
 
-  const std::string command = "APPDATA='" + data.string() + "' '" + QUORIX_COMMAND_DRIVER + "' < '" +
+  const std::string command = "APPDATA='" + data.string() + "' '" + test_support::command_driver_path() + "' < '" +
                               (root.path() / "input").string() + "' > '" + (root.path() / "stdout").string() +
                               "' 2> '" + (root.path() / "stderr").string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
