@@ -29,20 +29,26 @@ async function waitFor(check, timeoutMs, what) {
 // With `windowManager`, openbox manages the display's windows, so minimising, focus and dialogs behave as on
 // a desktop; without it focus follows the pointer and nothing can be minimised. The display ends itself after
 // `lifetimeSecs` should its owner die without stopping it.
+// Test files run side by side, so the X server picks its own free display number and reports it (-displayfd):
+// two servers started at once can never be given the same one. Each display has its own runtime folder too,
+// where the program keeps its page cache, so two programs never share one.
 export async function startDisplay({ windowManager = false, lifetimeSecs = 600 } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'quorix-app-'));
   const envFile = join(dir, 'env');
+  const displayFile = join(dir, 'display');
   const wm = windowManager ? 'openbox --sm-disable >/dev/null 2>&1 & ' : '';
-  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', 'dbus-run-session', '--', 'sh', '-c',
-    `${wm}env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep ${lifetimeSecs}`], {
-    detached: true, stdio: 'ignore',
-  });
+  const session = `${wm}env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep ${lifetimeSecs}`;
+  const child = spawn('sh', ['-c', `Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"${displayFile}" 2>/dev/null &
+    xvfb=$!
+    until grep -q . "${displayFile}"; do kill -0 $xvfb 2>/dev/null || exit 1; sleep 0.05; done
+    DISPLAY=":$(cat "${displayFile}")" XDG_RUNTIME_DIR="${dir}" dbus-run-session -- sh -c '${session}'
+    kill $xvfb`], { detached: true, stdio: 'ignore' });
   const text = await waitFor(() => existsSync(envFile) && readFileSync(envFile, 'utf8'), 60000, 'the X server');
   const env = {};
   for (const line of text.split('\n')) {
     const eq = line.indexOf('=');
     const key = line.slice(0, eq);
-    if (['DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS'].includes(key)) env[key] = line.slice(eq + 1);
+    if (['DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS', 'XDG_RUNTIME_DIR'].includes(key)) env[key] = line.slice(eq + 1);
   }
   const exec = async (cmd, args) => {
     const { stdout } = await run(cmd, args, { env: { ...process.env, ...env }, timeout: 10000 });
