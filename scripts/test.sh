@@ -42,6 +42,13 @@ build() {
 }
 
 mkdir -p build
+# The sanitizer tree is built alongside the release build and tests: a build with a warm compiler cache leaves
+# cores idle while it links, and so do the tests while they wait on the processes they start. The sanitizer
+# build writes only to its own logs, so each stage's lines still come out together.
+# The sanitizers watch the core: only it and its tests are built (the command driver they start comes with them).
+build build/asan quorix_core_tests -- -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_HOST=OFF -DQUORIX_BENCH=OFF \
+  >/dev/null 2>&1 &
+asan_build=$!
 echo "== release build"
 if build build/release -- -DCMAKE_BUILD_TYPE=Release -DQUORIX_TESTS=ON -DQUORIX_BENCH=ON; then
   run_ctest build/release "core tests (release)"
@@ -50,9 +57,8 @@ else
   note_failure "release build"
 fi
 
-# The sanitizers watch the core: only it and its tests are built (the command driver they start comes with them).
 echo "== sanitizer build (ASan + UBSan)"
-if build build/asan quorix_core_tests -- -DCMAKE_BUILD_TYPE=Debug -DQUORIX_SANITIZE=ON -DQUORIX_HOST=OFF -DQUORIX_BENCH=OFF; then
+if wait "$asan_build"; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/asan "core tests (sanitizers)"
 else
   tail -n 60 build/asan.build.log build/asan.configure.log 2>/dev/null
@@ -85,12 +91,14 @@ if [ "${#ui_tests[@]}" -gt 0 ]; then
   echo "== browser tests ($ui_concurrency files at a time)"
   run_node_tests "browser tests" "$ui_concurrency" "${ui_tests[@]}"
 fi
-# Program test files run one at a time: each starts an X server, a session bus and the real program, whose
-# first page load is slow on a busy machine.
+# Program test files share nothing either: each starts its own X server (on a display number the server picks
+# itself), session bus, runtime and data folders and the real program. They wait on the program most of the
+# time, so two run side by side; more would slow each program's first page load past its patience on two cores.
 app_tests=(tests/app/*.test.mjs)
 if [ "${#app_tests[@]}" -gt 0 ]; then
-  echo "== program tests (Xvfb, one file at a time)"
-  run_node_tests "program tests" 1 "${app_tests[@]}"
+  app_concurrency=$(( jobs > 1 ? 2 : 1 ))
+  echo "== program tests (Xvfb, $app_concurrency files at a time)"
+  run_node_tests "program tests" "$app_concurrency" "${app_tests[@]}"
 fi
 
 echo "$passed passed, $failed failed"
