@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
+import { randomUUID } from 'node:crypto';
 import { fileURLToPath } from 'node:url';
 
 const run = promisify(execFile);
@@ -248,5 +249,13 @@ export async function viewableWindows(display) {
   }
   return windows;
 }
+
+// A login as an export holds it, for `import_vault`: many logins come into a vault with one save that way,
+// where adding them one by one saves (and derives a key) each time.
+export const exportedLogin = (login, position) => ({
+  id: randomUUID(), folder_id: null, title: login.title, username: login.username ?? '', password: login.password ?? '',
+  url: '', notes: '', tags: [], custom_fields: [], icon: 'key', favorite: false, created_at: '2026-01-01T00:00:00Z',
+  updated_at: '2026-01-01T00:00:00Z', last_used_at: null, position,
+});
 
 export { sleep, waitFor };

@@ -4,12 +4,11 @@
 // control that opened it, and a dialog with one field runs its action on Enter. Screens are photographed into
 // build/app-shots/keyboard/.
 import { describe, test, before, after } from 'node:test';
-import { randomUUID } from 'node:crypto';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
-import { programBuilt, waitFor } from './harness.mjs';
+import { exportedLogin, programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
@@ -32,19 +31,12 @@ describe('the program from the keyboard', { skip: programBuilt ? false : 'the pr
   const focusIs = (what) => waitFor(async () => (await focused()) === what, 5000, `the focus on ${what}`)
     .catch(async (error) => { throw new Error(`${error.message}; it is on ${await focused()}`); });
 
-  // A login as an export holds it.
-  const exported = (login, position) => ({
-    id: randomUUID(), folder_id: null, title: login.title, username: login.username ?? '', password: '', url: '',
-    notes: '', tags: [], custom_fields: [], icon: 'key', favorite: false, created_at: '2026-01-01T00:00:00Z',
-    updated_at: '2026-01-01T00:00:00Z', last_used_at: null, position,
-  });
-
   async function openVault(logins, commands = []) {
     await desk.launch();
     await ok('create_vault', { request: { password: PASSWORD } });
     for (const [cmd, args] of commands) await ok(cmd, args);
     // One import for many logins: adding them one by one saves the vault each time.
-    if (logins.length > 20) await ok('import_vault', { data: JSON.stringify({ entries: logins.map(exported) }) });
+    if (logins.length > 20) await ok('import_vault', { data: JSON.stringify({ entries: logins.map(exportedLogin) }) });
     else for (const request of logins) await ok('add_entry', { request });
     await js('location.reload(); return true');
     await desk.program.loaded(2);

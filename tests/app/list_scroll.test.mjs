@@ -3,12 +3,18 @@
 // the selected row from view. Short lists are drawn whole, long ones only near the view; both are tried.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { programBuilt, waitFor } from './harness.mjs';
+import { exportedLogin, programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 
 const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
+
+// `count` logins, brought in with one import.
+const logins = (count) => Array.from({ length: count }, (_, i) => {
+  const n = String(i).padStart(3, '0');
+  return { title: `Site ${n}`, username: `user${n}`, password: `pw-${n}-secret` };
+});
 
 // The list's scroll position and whether the selected row lies wholly inside the list's view.
 const LIST_VIEW = `const list = document.getElementById('entry-list');
@@ -36,12 +42,7 @@ describe('a scrolled list in the program', { skip: programBuilt ? false : 'the p
     test(`${count} logins: selecting, starring and copying keep the scroll and the selected row in view`, async () => {
       const p = await desk.launch();
       await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
-      // Added from inside the page, one after the other: one round trip for the lot.
-      await p.js(`for (let i = 0; i < ${count}; i += 1) {
-          const n = String(i).padStart(3, '0');
-          await window.__QUORIX__.invoke('add_entry', { request: { title: 'Site ' + n, username: 'user' + n, password: 'pw-' + n + '-secret' } });
-        }
-        return true`, 300000);
+      await coreSays(p, 'import_vault', { data: JSON.stringify({ entries: logins(count).map(exportedLogin) }) });
       await p.js('location.reload(); return true');
       await p.loaded(2);
       await p.until(`return document.querySelectorAll('#entry-list .entry-item').length > 0`, 'the rows');
