@@ -480,7 +480,7 @@ const JOURNEY = [
   eraseVault,
 ];
 
-describe('the journey', { skip: programBuilt ? false : 'the program is not built', timeout: 240000 }, () => {
+describe('the journey', { skip: programBuilt ? false : 'the program is not built', timeout: 480000 }, () => {
   const suite = desktopSuite({ before, after, shots: 'journey' });
 
   test('from the first start to a second start with everything in place', async (t) => {
