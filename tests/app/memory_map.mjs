@@ -2,8 +2,11 @@
 // figures to look at before cutting anything. Run by hand (root: page frames are read from /proc/<pid>/pagemap):
 //   node tests/app/memory_map.mjs [NAME=VALUE ...]
 // The NAME=VALUE pairs are added to the program's environment (its web processes inherit them), so a setting
-// can be tried without a rebuild. Prints, per process, PSS and the largest mappings (grouped by file, or by
-// kind for anonymous memory), then the pages of all processes counted once.
+// can be tried without a rebuild. The program unlocks the vault, the page lists it once more, a search is typed
+// and cleared, and after 5 s idle it prints, per process, PSS and the largest mappings (grouped by file, or by
+// kind for anonymous memory) and the largest anonymous mappings one by one, then the pages of all processes
+// counted once; the same again after 50 more lists. SHOWN=n sets how many mappings are printed, and
+// HOLD_SECONDS=n keeps the program running that long afterwards for a closer look (gdb, /proc).
 import { mkdirSync, copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
