@@ -373,6 +373,7 @@ async function end_reused_run(reused, server) {
   const { page, run } = reused;
   await page.goto(server.blank_url);
   reused.run = null;
+  for (const other of reused.context.pages()) if (other !== page) await other.close();
   for (const event of page.eventNames()) {
     const kept = run.listeners.get(event) ?? [];
     for (const listener of page.listeners(event)) if (!kept.includes(listener)) page.off(event, listener);

@@ -8,14 +8,14 @@ const with_page = page_suite({ before, after });
 
 describe('a page reused by the next test', () => {
   let first_page;
-  let late_calls = 0;
+  let heard_by_the_first_test = 0;
 
   test('the first test changes what it can and leaves a call running', async (t) => {
     await with_page(t, { core: true, storage: { quorix_onboarding_done: 'true', left_over: 'x' } }, async ({ page, core }) => {
       first_page = page;
       await wait_for_screen(page, 'setup-screen');
       await page.evaluate(() => { localStorage.setItem('also_left_over', 'y'); sessionStorage.setItem('tab', 'z'); });
-      page.on('console', () => { late_calls += 1; });
+      page.on('console', () => { heard_by_the_first_test += 1; });
       await page.route('**/assets/app.css', (route) => route.abort());
       await page.setViewportSize({ width: 640, height: 480 });
       // A timer that calls the core once this document should long be gone.
@@ -35,7 +35,7 @@ describe('a page reused by the next test', () => {
         'the style sheet is no longer held back');
       await page.evaluate(() => console.log('a message only this test listens for'));
       await page.waitForTimeout(400);
-      assert.equal(late_calls, 0);
+      assert.equal(heard_by_the_first_test, 0);
       assert.deepEqual(invocations.map((i) => i.cmd), ['list_available_icons', 'get_settings', 'is_unlocked', 'vault_exists']);
     });
   });
