@@ -315,9 +315,9 @@ export async function shown_screen(page) {
     .filter((id) => !document.getElementById(id).classList.contains('hidden')));
 }
 
-// A context whose one page serves test after test: a new renderer with a new context costs a test more
-// processor time than most tests themselves need, while a new document in the same page compiles nothing
-// again. Each test still gets a document of its own, loaded after the last one was left for an empty one,
+// A context whose one page serves test after test: a new context starts a new renderer, which fetches and
+// compiles every module of the page again, and costs a test more processor time than most tests themselves
+// need; a new document in the same page finds the files in the cache and their compiled code in the renderer. Each test still gets a document of its own, loaded after the last one was left for an empty one,
 // with local and session storage emptied and then set as the test asks; the calls of its page reach only
 // its own core, and what it added to the page (listeners, routes, a viewport size, the mouse) is taken
 // back when it ends. A fake clock, a time zone or a language other than the default belong to a whole
