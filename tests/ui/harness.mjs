@@ -83,6 +83,16 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
 // module instances the page runs on (import('/src/frame/state.js')). With cache set, the browser may keep
 // the files between navigations of one context: each new document still builds its own module map,
 // only the bytes are not fetched and compiled again.
+// An empty document of the page's own origin: a page waits on it between two tests, where the last test's
+// document is gone and the next one's storage can be set before any of its scripts runs.
+const BLANK_PATH = '/blank.html';
+function blank_document() {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-blank-')), 'blank.html');
+  // With an icon of its own, as the page has: the browser asks for no /favicon.ico, whose 404 would be an error.
+  fs.writeFileSync(file, '<!DOCTYPE html><meta charset="utf-8"><link rel="icon" href="data:,"><title>between tests</title>\n');
+  return file;
+}
+
 export async function start_server(bundle_file = null, { cache = false } = {}) {
   let script = bundle_file;
   if (!script) {
@@ -97,6 +107,7 @@ export async function start_server(bundle_file = null, { cache = false } = {}) {
     ...[...font_files()].map(([name, source]) => [`/assets/fonts/${name}`, source]),
     ...[...pdf_library_files()].map(([name, source]) => [`/assets/pdfjs/${name}`, source]),
     ['/assets/miraq.mp4', path.join(root, 'ui/assets/miraq.mp4')],
+    [BLANK_PATH, blank_document()],
   ]);
   const fonts_css = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'quorix-ui-fonts-')), FONT_STYLE_SHEET);
   fs.writeFileSync(fonts_css, font_style_sheet());
@@ -121,7 +132,11 @@ export async function start_server(bundle_file = null, { cache = false } = {}) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   const { port } = server.address();
-  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) };
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    blank_url: `http://127.0.0.1:${port}${BLANK_PATH}`,
+    close: () => new Promise((r) => server.close(r)),
+  };
 }
 
 // ---- the core ----
@@ -300,13 +315,87 @@ export async function shown_screen(page) {
     .filter((id) => !document.getElementById(id).classList.contains('hidden')));
 }
 
-// One browser and one server for a test file; with_page gives each test a fresh context,
-// its own core when it needs one, and checks that nothing went wrong in the page.
+// A context whose one page serves test after test: a new context starts a new renderer, which fetches and
+// compiles every module of the page again, and costs a test more processor time than most tests themselves
+// need; a new document in the same page finds the files in the cache and their compiled code in the renderer. Each test still gets a document of its own, loaded after the last one was left for an empty one,
+// with local and session storage emptied and then set as the test asks; the calls of its page reach only
+// its own core, and what it added to the page (listeners, routes, a viewport size, the mouse) is taken
+// back when it ends. A fake clock, a time zone or a language other than the default belong to a whole
+// context, so a test that asks for one gets a context of its own (open_page).
+async function open_reused_page(browser, server) {
+  const context = await browser.newContext({ locale: 'en-US' });
+  const reused = { context, page: null, run: null, runs: 0 };
+  await context.exposeBinding('__quorixTestInvoke', async ({ page }, cmd, args_json) => {
+    const { run } = reused;
+    // A call from any document but the running test's own is refused and counted against the test.
+    if (!run || page.url() !== run.url) {
+      const text = `${cmd} called from ${page.url()}, not from the running test's page`;
+      run?.problems.push(text);
+      return JSON.stringify({ err: text });
+    }
+    const args = JSON.parse(args_json);
+    run.invocations.push({ cmd, args });
+    if (!run.core) return JSON.stringify({ err: 'no core in this test' });
+    return JSON.stringify(await run.core.raw(cmd, args));
+  });
+  await context.addInitScript(install_host_double);
+  const page = await context.newPage();
+  page.on('console', (msg) => { if (msg.type() === 'error') reused.run?.problems.push(`console: ${msg.text()}`); });
+  page.on('pageerror', (err) => reused.run?.problems.push(`page error: ${err.message}`));
+  await page.goto(server.blank_url);
+  reused.page = page;
+  reused.viewport = page.viewportSize();
+  return reused;
+}
+
+// Loads the page for one test in the reused page, which waits on the empty document.
+async function start_reused_run(reused, server, { core, storage }) {
+  const { page } = reused;
+  const left = await page.evaluate((entries) => {
+    localStorage.clear();
+    sessionStorage.clear();
+    for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+    return localStorage.length;
+  }, storage);
+  assert.equal(left, Object.keys(storage).length, 'local storage holds only what this test put in');
+  reused.runs += 1;
+  const run = {
+    core, invocations: [], problems: [], url: `${server.url}?run=${reused.runs}`,
+    listeners: new Map(page.eventNames().map((event) => [event, page.listeners(event)])),
+  };
+  reused.run = run;
+  await page.goto(run.url);
+  return { context: reused.context, page, invocations: run.invocations, problems: run.problems };
+}
+
+// Leaves the test's document for the empty one and takes back what the test changed on the page.
+async function end_reused_run(reused, server) {
+  const { page, run } = reused;
+  await page.goto(server.blank_url);
+  reused.run = null;
+  for (const other of reused.context.pages()) if (other !== page) await other.close();
+  for (const event of page.eventNames()) {
+    const kept = run.listeners.get(event) ?? [];
+    for (const listener of page.listeners(event)) if (!kept.includes(listener)) page.off(event, listener);
+  }
+  await page.unrouteAll({ behavior: 'wait' });
+  const viewport = page.viewportSize();
+  if (viewport.width !== reused.viewport.width || viewport.height !== reused.viewport.height) {
+    await page.setViewportSize(reused.viewport);
+  }
+  // Off the page, as in a new context: the next document has nothing under the pointer.
+  await page.mouse.move(-1, -1);
+}
+
+// One browser and one server for a test file; with_page gives each test its own document (in the file's
+// reused page, or in a context of its own when it needs one), its own core when it needs one, and checks that
+// nothing went wrong in the page. After a failed test the reused page is closed, not reused.
 export function page_suite({ before, after, bundle_options: build = null }) {
   let browser;
   let server;
+  let reused = null;
   before(async () => {
-    server = await start_server(build ? await build_bundle(build) : null);
+    server = await start_server(build ? await build_bundle(build) : null, { cache: true });
     browser = await launch_browser();
   });
   after(async () => {
@@ -319,15 +408,33 @@ export function page_suite({ before, after, bundle_options: build = null }) {
       t.skip(missing);
       return;
     }
+    const { locale = 'en-US', clock = false, timezone = null, storage = {} } = options;
+    const own_context = clock || timezone !== null || locale !== 'en-US';
     const core = needs_core ? new CoreDriver() : null;
     let opened;
+    let passed = false;
     try {
       if (core && prepare) await prepare(core);
-      opened = await open_page(browser, server, { ...options, core });
+      if (own_context) {
+        opened = await open_page(browser, server, { ...options, core });
+      } else {
+        reused ??= await open_reused_page(browser, server);
+        opened = await start_reused_run(reused, server, { core, storage });
+      }
       await body({ ...opened, core });
       assert.deepEqual(opened.problems, []);
+      passed = true;
     } finally {
-      await opened?.context.close();
+      if (own_context) {
+        await opened?.context.close();
+      } else if (reused) {
+        const ended = passed && opened && await end_reused_run(reused, server).then(() => true, () => false);
+        if (!ended) {
+          const closing = reused.context.close();
+          reused = null;
+          await closing;
+        }
+      }
       await core?.stop();
     }
   };
