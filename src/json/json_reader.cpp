@@ -111,6 +111,15 @@ DecodeError Reader::error() const {
   return DecodeError{message_ + " at line " + std::to_string(line) + " column " + std::to_string(column)};
 }
 
+void Reader::rewind(const Mark& place) {
+  p_ = place.at;
+  depth_ = place.depth;
+  last_key_end_ = place.last_key_end;
+  failed_ = false;
+  message_.clear();
+  offset_ = 0;
+}
+
 void Reader::skip_whitespace() {
   while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
 }

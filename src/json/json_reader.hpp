@@ -87,6 +87,17 @@ class Reader {
   bool failed() const { return failed_; }
   DecodeError error() const;
 
+  // A place in the text to read from again: a read that fails as one thing can be undone and the same text read
+  // another way, without scanning it twice when the first read succeeds. Marks are taken while nothing has failed.
+  struct Mark {
+    const char* at;
+    int depth;
+    const char* last_key_end;
+  };
+  Mark mark() const { return {p_, depth_, last_key_end_}; }
+  // Back to `place`, forgetting any failure met since.
+  void rewind(const Mark& place);
+
  private:
   bool fail_at(const char* past, std::string message);
   void skip_whitespace();
