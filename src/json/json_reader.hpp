@@ -104,6 +104,9 @@ class Reader {
   bool scan_literal(std::string_view word);
   bool scan_number(Number* out);
   bool scan_string(std::string* out);
+  // At a string's opening quotation mark: the bytes up to its closing one (0 when the text ends first), which its
+  // decoded text never exceeds.
+  std::size_t written_string_length() const;
   bool scan_escape(std::string* out);
   bool scan_hex4(unsigned& out);
   bool scan_utf8_sequence();
