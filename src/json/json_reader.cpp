@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace quorix::json {
 namespace {
@@ -109,6 +110,15 @@ DecodeError Reader::error() const {
   const std::size_t last_lf = before.rfind('\n');
   const std::size_t column = last_lf == std::string_view::npos ? offset_ : offset_ - last_lf - 1;
   return DecodeError{message_ + " at line " + std::to_string(line) + " column " + std::to_string(column)};
+}
+
+void Reader::rewind(const Mark& place) {
+  p_ = place.at;
+  depth_ = place.depth;
+  last_key_end_ = place.last_key_end;
+  failed_ = false;
+  message_.clear();
+  offset_ = 0;
 }
 
 void Reader::skip_whitespace() {
@@ -338,6 +348,18 @@ bool Reader::scan_string(std::string* out) {
   }
 }
 
+std::size_t Reader::written_string_length() const {
+  const char* const start = p_ + 1;
+  for (const char* q = start; q < end_; ++q) {
+    q = static_cast<const char*>(std::memchr(q, '"', static_cast<std::size_t>(end_ - q)));
+    if (q == nullptr) return 0;
+    std::size_t backslashes = 0;
+    for (const char* b = q; b > start && b[-1] == '\\'; --b) ++backslashes;
+    if (backslashes % 2 == 0) return static_cast<std::size_t>(q - start);
+  }
+  return 0;
+}
+
 bool Reader::read_string(std::string& out) {
   out.clear();
   return scan_string(&out);
@@ -509,6 +531,9 @@ bool Reader::read_value(Value& out) {
     }
     case Kind::String: {
       std::string s;
+      // A long text (an import's whole document) is decoded into room taken once, not into a buffer that doubles
+      // and copies itself as it grows.
+      s.reserve(written_string_length());
       if (!read_string(s)) return false;
       out = Value(std::move(s));
       return true;

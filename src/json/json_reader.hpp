@@ -87,12 +87,26 @@ class Reader {
   bool failed() const { return failed_; }
   DecodeError error() const;
 
+  // A place in the text to read from again: a read that fails as one thing can be undone and the same text read
+  // another way, without scanning it twice when the first read succeeds. Marks are taken while nothing has failed.
+  struct Mark {
+    const char* at;
+    int depth;
+    const char* last_key_end;
+  };
+  Mark mark() const { return {p_, depth_, last_key_end_}; }
+  // Back to `place`, forgetting any failure met since.
+  void rewind(const Mark& place);
+
  private:
   bool fail_at(const char* past, std::string message);
   void skip_whitespace();
   bool scan_literal(std::string_view word);
   bool scan_number(Number* out);
   bool scan_string(std::string* out);
+  // At a string's opening quotation mark: the bytes up to its closing one (0 when the text ends first), which its
+  // decoded text never exceeds.
+  std::size_t written_string_length() const;
   bool scan_escape(std::string* out);
   bool scan_hex4(unsigned& out);
   bool scan_utf8_sequence();

@@ -55,6 +55,9 @@ struct Vault {
 // " at line L column C"; the vault store reports it as a Serialization error (json::to_app_error).
 std::expected<Vault, json::DecodeError> decode_vault(std::string_view text);
 std::string encode_vault_compact(const Vault& vault);
+// The same text appended to `out`, with room for it taken ahead: a large vault's text is written once instead of
+// being copied over and over as its buffer grows.
+void append_vault_compact(std::string& out, const Vault& vault);
 std::string encode_vault_pretty(const Vault& vault);
 
 }  // namespace quorix

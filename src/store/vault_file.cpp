@@ -27,6 +27,13 @@ std::uint32_t get_u32_le(const std::uint8_t* in) {
   return value;
 }
 
+bool fits_length_prefix(std::size_t json_size) { return json_size <= std::numeric_limits<std::uint32_t>::max(); }
+
+AppError too_large_to_save() { return AppError::serialization("vault too large to save"); }
+
+// Small vaults are padded up to one size, so that the file does not tell how little it holds.
+std::size_t padding_for(std::size_t json_size) { return json_size < MIN_PAYLOAD_LEN ? MIN_PAYLOAD_LEN - json_size : 0; }
+
 }  // namespace
 
 std::array<std::uint8_t, kVaultHeaderSize> encode_vault_header(const VaultHeader& header) {
@@ -56,10 +63,8 @@ Result<VaultHeader> read_vault_header(std::span<const std::uint8_t> file) {
 }
 
 Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json) {
-  if (json.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return fail(AppError::serialization("vault too large to save"));
-  }
-  const std::size_t padding = json.size() < MIN_PAYLOAD_LEN ? MIN_PAYLOAD_LEN - json.size() : 0;
+  if (!fits_length_prefix(json.size())) return fail(too_large_to_save());
+  const std::size_t padding = padding_for(json.size());
   SecretBytes plaintext;
   plaintext.reserve(kLengthPrefixSize + json.size() + padding);
   std::array<std::uint8_t, kLengthPrefixSize> prefix{};
@@ -72,6 +77,16 @@ Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json) {
     plaintext.append(random_padding.span());
   }
   return plaintext;
+}
+
+Result<void> frame_vault_text(std::string& text) {
+  const std::size_t json_size = text.size() - kLengthPrefixSize;
+  if (!fits_length_prefix(json_size)) return fail(too_large_to_save());
+  put_u32_le(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::uint32_t>(json_size));
+  const std::size_t padding = padding_for(json_size);
+  text.resize(text.size() + padding);
+  random_bytes(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + text.size() - padding, padding));
+  return {};
 }
 
 Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const std::uint8_t> plaintext) {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "crypto/cipher.hpp"
@@ -58,6 +59,10 @@ Result<VaultHeader> read_vault_header(std::span<const std::uint8_t> file);
 // Length prefix, JSON and padding. JSON longer than the 32-bit length can express is `Serialization`
 // "vault too large to save".
 Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json);
+// The same plaintext made where the JSON lies: `text` holds kLengthPrefixSize bytes kept for the length, then the
+// JSON; the length is filled in and the padding appended, so a large vault's JSON is not copied once more. On
+// failure `text` is left as it was.
+Result<void> frame_vault_text(std::string& text);
 
 // The JSON inside a decrypted plaintext: the prefixed form when its length fits, else the bare form when the
 // plaintext starts with "{", else `VaultCorrupted`. The result points into `plaintext`.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,17 +21,40 @@ void remove_interrupted_saves(const FolderHandle& folder) noexcept {
 
 namespace {
 
+// The plaintext of a save holds every secret of the vault in the clear: it is wiped however the save ends.
+class PlaintextWipe {
+ public:
+  explicit PlaintextWipe(std::string& text) noexcept : text_(text) {}
+  PlaintextWipe(const PlaintextWipe&) = delete;
+  PlaintextWipe& operator=(const PlaintextWipe&) = delete;
+  ~PlaintextWipe() { wipe(text_); }
+
+ private:
+  std::string& text_;
+};
+
+// The vault's JSON, framed where it is written (frame_vault_text).
+Result<std::string> framed_plaintext(std::string text) {
+  if (auto framed = frame_vault_text(text); !framed) {
+    wipe(text);
+    return fail(std::move(framed.error()));
+  }
+  return text;
+}
+
 // A save's two slow halves run side by side: the key derivation on this thread, and building the plaintext
 // (encoding and framing the vault) on a helper thread; if no thread can be started, the plaintext is built here
 // afterwards. The vault is only read meanwhile, under the caller's session lock.
 Result<void> seal_and_replace(const FolderHandle& folder, std::string_view name, std::span<const std::uint8_t> password,
-                              const KdfParams& costs, std::function<Result<SecretBytes>()> make_plaintext) {
+                              const KdfParams& costs, std::function<Result<std::string>()> make_plaintext) {
   auto pending_plaintext = std::async(std::launch::async | std::launch::deferred, std::move(make_plaintext));
   auto sealing = derive_vault_sealing(password, costs);
   auto plaintext = pending_plaintext.get();
   if (!plaintext) return fail(std::move(plaintext.error()));
+  const PlaintextWipe wipe_plaintext(*plaintext);
   if (!sealing) return fail(std::move(sealing.error()));
-  auto sealed = seal_vault_plaintext(*sealing, plaintext->span());
+  auto sealed = seal_vault_plaintext(
+      *sealing, std::span(reinterpret_cast<const std::uint8_t*>(plaintext->data()), plaintext->size()));
   if (!sealed) return fail(std::move(sealed.error()));
   return replace_file_atomically(folder, name, {sealed->header, sealed->payload});
 }
@@ -58,11 +82,10 @@ Result<void> save_vault_in(const FolderHandle& folder, std::string_view name, co
                            std::span<const std::uint8_t> password, std::uint8_t kdf_level) {
   auto costs = kdf_preset(kdf_level);
   if (!costs) return fail(std::move(costs.error()));
-  return seal_and_replace(folder, name, password, *costs, [&vault]() -> Result<SecretBytes> {
-    std::string json = encode_vault_compact(vault);
-    auto plaintext = frame_vault_json(std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()));
-    wipe(json);  // the vault's secrets in the clear
-    return plaintext;
+  return seal_and_replace(folder, name, password, *costs, [&vault] {
+    std::string text(kLengthPrefixSize, '\0');
+    append_vault_compact(text, vault);
+    return framed_plaintext(std::move(text));
   });
 }
 
@@ -82,7 +105,11 @@ Result<void> save_vault_json(const std::filesystem::path& path, std::span<const 
                              std::span<const std::uint8_t> password, const KdfParams& costs) {
   auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
-  return seal_and_replace(place->folder, place->name, password, costs, [json] { return frame_vault_json(json); });
+  return seal_and_replace(place->folder, place->name, password, costs, [json] {
+    std::string text(kLengthPrefixSize, '\0');
+    text.append(reinterpret_cast<const char*>(json.data()), json.size());
+    return framed_plaintext(std::move(text));
+  });
 }
 
 Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password) {

@@ -341,6 +341,17 @@ TEST_F(VaultExportTest, ImportDecidesAsTheWholeParsedDocumentWould) {
       {"{\"entries\":[{" + fixed + ",\"title\":\"Field\",\"custom_fields\":[{\"name\":\"n\",\"value\":1,\"hidden\":"
        "false,\"value\":\"v\"}]}]}",
        "{\"ok\":1}", {"Field"}},
+      // An element read again by the generic value, between two that are not: each is taken in its place.
+      {"{\"entries\":[" + element("Before") + ",{" + fixed + ",\"title\":1,\"custom_fields\":[],\"title\":\"Again\"}," +
+           element("After") + "]}",
+       "{\"ok\":3}", {"Before", "Again", "After"}},
+      // Nesting is counted from the document's top, whatever of it an entry skips.
+      {"{\"entries\":[{" + fixed + ",\"custom_fields\":[],\"title\":\"Deep\",\"x\":" + std::string(124, '[') +
+           std::string(124, ']') + "}]}",
+       "{\"ok\":1}", {"Deep"}},
+      {"{\"entries\":[{" + fixed + ",\"custom_fields\":[],\"title\":\"Deeper\",\"x\":" + std::string(125, '[') +
+           std::string(125, ']') + "}]}",
+       "{\"err\":\"Serialization error: recursion limit exceeded at line 1 column 304\"}", {}},
       {"{\"entries\":[" + element("A") + ",{\"title\":]}]}",
        "{\"err\":\"Serialization error: expected value at line 1 column 181\"}", {}},
       {"{\"entries\":[" + element("A") + "],\"more\":[1,]}",

@@ -82,6 +82,12 @@ TEST(VaultFile, FramingPadsUpToTheMinimumPayload) {
     EXPECT_EQ(plaintext->size(), c.plaintext) << c.json;
     EXPECT_EQ(u32_at(plaintext->span(), 0), c.json);
     EXPECT_EQ(test::text(*unframe_vault_plaintext(plaintext->span())), json);
+
+    std::string in_place = std::string(kLengthPrefixSize, '\0') + json;
+    ASSERT_TRUE(frame_vault_text(in_place));
+    EXPECT_EQ(in_place.size(), c.plaintext) << c.json;
+    EXPECT_EQ(u32_at(test::bytes(in_place), 0), c.json);
+    EXPECT_EQ(test::text(*unframe_vault_plaintext(test::bytes(in_place))), json);
   }
 }
 

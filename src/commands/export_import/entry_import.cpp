@@ -20,12 +20,10 @@ struct UuidHash {
   }
 };
 
-// One element of `entries`, already known to be well-formed JSON. An entry is decided as a parsed generic value
-// decides it: there a repeated key keeps its last value, where the text reader refuses the repeat. Decoding
-// straight from the text gives that same entry whenever it succeeds, so the generic value is built only for an
-// element the text reader refuses, and that element alone.
-std::optional<Entry> decode_element(std::string_view text) {
-  if (auto entry = json::decode<Entry>(text)) return std::move(*entry);
+// An element of `entries` that the text reader did not take as an entry, known by now to be well-formed JSON.
+// An entry is decided as a parsed generic value decides it: there a repeated key keeps its last value, where the
+// text reader refuses the repeat.
+std::optional<Entry> decode_refused_element(std::string_view text) {
   auto value = json::parse(text);
   if (!value) return std::nullopt;
   auto entry = entry_from_value(*value);
@@ -33,15 +31,26 @@ std::optional<Entry> decode_element(std::string_view text) {
   return std::move(*entry);
 }
 
+// Each element is decoded straight from the text, in the pass that checks it. Reading it as an entry from the
+// text gives the entry the generic value gives whenever it succeeds, and it reads only well-formed JSON; an
+// element it refuses is read again from its start, checked as any value (its syntax error is the document's), and
+// only then built as a generic value, that element alone.
 bool read_entry_elements(json::Reader& reader, std::vector<Entry>& entries) {
   if (!reader.begin_array()) return false;
   for (bool first = true;; first = false) {
     const json::Step step = reader.next_element(first);
     if (step == json::Step::Error) return false;
     if (step == json::Step::End) return true;
+    const json::Reader::Mark start = reader.mark();
+    Entry entry;
+    if (json::ValueCodec<Entry>::read(reader, entry)) {
+      entries.push_back(std::move(entry));
+      continue;
+    }
+    reader.rewind(start);
     std::string_view element;
     if (!reader.skip_value(element)) return false;
-    if (auto entry = decode_element(element)) entries.push_back(std::move(*entry));
+    if (auto refused = decode_refused_element(element)) entries.push_back(std::move(*refused));
   }
 }
 

@@ -28,7 +28,7 @@ Result<void> cmd_write_export_file(CommandContext&, std::string path, std::strin
 
 Result<std::string> cmd_read_import_file(CommandContext&, std::string path) { return read_import_text(path); }
 
-Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string data) {
+Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string_view data) {
   trace::trace_command("import_vault", "import vault");
   // Malformed text is reported before the lock, so also while the vault is locked.
   auto entries = read_import_entries(data);

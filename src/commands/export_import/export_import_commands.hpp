@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "commands/export_import/export_import_requests.hpp"
 #include "commands/frame/command_context.hpp"
@@ -22,6 +23,6 @@ Result<void> cmd_write_export_file(CommandContext& context, std::string path, st
 Result<std::string> cmd_read_import_file(CommandContext& context, std::string path);
 
 // Appends the entries of JSON text holding an array `entries` as new entries, saves, and answers how many.
-Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string data);
+Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string_view data);
 
 }  // namespace quorix::commands

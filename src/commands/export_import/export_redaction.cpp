@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands/frame/record_writing.hpp"
+#include "model/vault_text_size.hpp"
 
 namespace quorix::commands {
 namespace {
@@ -62,52 +63,10 @@ auto each_written_by(WriteOne write_one) {
   };
 }
 
-// ---- Room for the text ----------------------------------------------------------------------------------------
-// Enough for the usual vault at once: the texts each item holds, plus its keys, identifiers, times and
-// indentation. A vault that needs more (many escapes, deep values) only makes the buffer grow as usual.
-
-constexpr std::size_t kIndentedItemFixedPart = 600;  // an entry's 15 keys, identifiers and times, indented
-
-std::size_t text_size(const std::optional<std::string>& text) { return text ? text->size() : 0; }
-
-// A generic value indented at `depth`.
-std::size_t value_size(const json::Value& value, std::size_t depth) {
-  const std::size_t line = 2 * depth + 4;
-  if (const std::string* text = value.if_string()) return text->size() + 2;
-  if (const json::Array* array = value.if_array()) {
-    std::size_t size = 2 + line;
-    for (const json::Value& element : *array) size += line + value_size(element, depth + 1);
-    return size;
-  }
-  if (const json::Object* object = value.if_object()) {
-    std::size_t size = 2 + line;
-    for (const auto& [key, member] : *object) size += line + key.size() + 4 + value_size(member, depth + 1);
-    return size;
-  }
-  return 24;  // a number, a boolean or null
-}
-
-std::size_t expected_size(const Vault& vault) {
-  std::size_t size = 4096 + (vault.settings.view_password_hash ? vault.settings.view_password_hash->size() : 0);
-  for (const Entry& e : vault.entries) {
-    size += kIndentedItemFixedPart + e.title.size() + text_size(e.username) + text_size(e.password) +
-            text_size(e.url) + text_size(e.notes) + text_size(e.icon);
-    for (const std::string& tag : e.tags) size += tag.size() + 12;
-    for (const CustomField& f : e.custom_fields) size += f.name.size() + f.value.size() + 80;
-  }
-  size += kIndentedItemFixedPart * (vault.text_files.size() + vault.totp_entries.size() +
-                                    vault.backup_code_entries.size() + vault.cards.size() + vault.folders.size() +
-                                    vault.attachments.size() + vault.history.size() + vault.trash.size());
-  for (const TextFile& note : vault.text_files) size += note.title.size() + note.content.size();
-  for (const EntryHistory& record : vault.history) size += value_size(record.snapshot, 3);
-  for (const TrashItem& item : vault.trash) size += value_size(item.data, 3);
-  return size;
-}
-
 }  // namespace
 
 std::string export_text(const Vault& vault, bool redact_passwords, std::size_t spare_per_thousand) {
-  const std::size_t expected = expected_size(vault);
+  const std::size_t expected = expected_json_size(vault, json::Style::Indented);
   std::string out;
   out.reserve(expected + expected / 1000 * spare_per_thousand);
   json::Writer writer(out, json::Style::Indented);

@@ -69,12 +69,26 @@ struct TextArgument {  // text under Key
   }
 };
 
+template <const std::string_view& Key>
+struct TextViewArgument {  // text under Key, read where the call's arguments hold it, for a text too large to copy
+  using type = std::string_view;
+  static constexpr std::string_view key = Key;
+  static Decoded<type> decode(const CommandArguments& args, std::string_view command) {
+    auto value = required_argument(args, command, key);
+    if (!value) return std::unexpected(std::move(value.error()));
+    if (const std::string* text = (*value)->if_string()) return std::string_view(*text);
+    // Anything but a text is refused in the words a copied text argument uses.
+    return std::unexpected(TextArgument<Key>::decode(args, command).error());
+  }
+};
+
 inline constexpr std::string_view kPathKey = "path";
 inline constexpr std::string_view kContentsKey = "contents";
 inline constexpr std::string_view kDataKey = "data";
 using PathArgument = TextArgument<kPathKey>;
 using ContentsArgument = TextArgument<kContentsKey>;
-using DataArgument = TextArgument<kDataKey>;
+// The import's whole document: the arguments keep it for the length of the call, and wipe it when they go.
+using DataArgument = TextViewArgument<kDataKey>;
 
 namespace detail {
 
