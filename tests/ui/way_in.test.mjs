@@ -196,6 +196,21 @@ describe('unlocking and locking', () => {
     });
   });
 
+  test('unlocking asks for the logins once, before the vault\'s settings, and shows them', async (t) => {
+    const add_login = ['add_entry', { request: { title: 'Early bird', username: 'e@example.com', password: 'pw-early-1', url: '', notes: '' } }];
+    await with_page(t, { core: true, prepare: create_and(add_login, ['lock', {}]) }, async ({ page, invocations }) => {
+      await wait_for_screen(page, 'unlock-screen');
+      const before_unlock = invocations.length;
+      await page.fill('#master-password', PASSWORD);
+      await page.click('#unlock-btn');
+      await wait_for_screen(page, 'vault-screen');
+      await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
+      const asked = invocations.slice(before_unlock).map((i) => i.cmd);
+      assert.equal(asked.filter((cmd) => cmd === 'list_entries').length, 1);
+      assert.ok(asked.indexOf('list_entries') < asked.indexOf('get_settings'), asked.join(', '));
+    });
+  });
+
   test('the tray\'s Lock locks the open vault; on the unlock screen it changes nothing', async (t) => {
     await with_page(t, { core: true, prepare: create() }, async ({ page, core, invocations }) => {
       await wait_for_screen(page, 'vault-screen');

@@ -14,6 +14,7 @@ import { start_front_end } from './startup.js';
 import { set_vault_screen_opener } from './frame/screens.js';
 import { register_views } from './detail/item_views.js';
 import { show_vault_screen } from './vault/vault_screen.js';
+import { request_entries_early } from './vault/reloads.js';
 import { render_entry_detail } from './items/login_detail.js';
 import { render_note_detail } from './items/note_detail.js';
 import { render_totp_detail } from './items/totp_detail.js';
@@ -66,7 +67,7 @@ register_views('textFiles', {
 register_views('totp', { render_detail: render_totp_detail });
 register_views('backupCodes', { render_detail: render_backup_codes_detail });
 register_views('cards', { render_detail: render_card_detail, open_editor: (card) => open_card_editor(card?.id ?? null) });
-set_vault_screen_opener(show_vault_screen);
+set_vault_screen_opener(show_vault_screen, request_entries_early);
 
 // The section decides which of these show; until then only "Add entry" does.
 for (const id of ['add-textfile-btn', 'import-textfile-btn', 'add-totp-btn', 'add-backupcode-btn', 'add-card-btn']) {

@@ -81,12 +81,14 @@ try {
       field.value = typed[0];
       unprepared_keystroke.push(timed(render_entry_list));
 
-      // what a reload does after drawing: the search texts are made in a task of their own
+      // what a reload does after drawing: the search texts are made in a task of their own, once
+      // the frame that shows the list and the tasks waiting on it are done
       field.value = '';
       arrive();
       render_entry_list();
       prepare_search('entries', state.entries);
       await next_frame();
+      await new Promise((resolve) => setTimeout(resolve, 0));
       for (const [i, text] of typed.entries()) {
         field.value = text;
         const ms = timed(render_entry_list);

@@ -44,11 +44,18 @@ export function show_unlock_screen() {
 }
 
 // The vault screen belongs to the layers above; they say once how it opens, and the ways in
-// (setup, unlock, relock) open it through here.
+// (setup, unlock, relock) open it through here. What it needs first may be asked for as soon as
+// the vault is open, while a way in still loads the vault's settings.
 let open_vault_screen = () => switch_screen('vault-screen');
+let prepare_vault_screen_content = () => {};
 
-export function set_vault_screen_opener(opener) {
+export function set_vault_screen_opener(opener, prepare = () => {}) {
   open_vault_screen = opener;
+  prepare_vault_screen_content = prepare;
+}
+
+export function prepare_vault_screen() {
+  prepare_vault_screen_content();
 }
 
 export function enter_vault_screen() {

@@ -80,11 +80,16 @@ export function filter_by_search(kind, records, q) {
   return records.filter((record) => matches_search(kind, record, q));
 }
 
-// Makes the lowered texts of a list that just arrived, in a task of its own after it has been
-// drawn, so that the first keystroke of a search finds them ready.
+// Makes the lowered texts of a list that just arrived, so that the first keystroke of a search
+// finds them ready. For ten thousand logins that takes as long as drawing the list, so it waits
+// until the frame that shows the list has been produced (a timer queued from the next animation
+// frame), and then for the tasks that were waiting on that frame: a plain timer would run before
+// the frame and hold the list back. A hidden window draws no frame; a search then makes the
+// texts it needs itself.
 export function prepare_search(kind, records) {
   if (!SEARCHED[kind] || records.length === 0) return;
-  setTimeout(() => {
+  const make = () => {
     for (const record of records) if (record && typeof record === 'object') lowered_text(kind, record);
-  }, 0);
+  };
+  requestAnimationFrame(() => setTimeout(() => setTimeout(make, 0), 0));
 }

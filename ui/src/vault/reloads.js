@@ -30,12 +30,31 @@ async function fetch_list(kind) {
   return answer[answer_key];
 }
 
+// A large vault's logins are the answer that takes longest to arrive, so the unlock asks for
+// them as soon as the vault is open, while it still loads the vault's settings; the next reload
+// of the logins takes that answer instead of asking again. One asked for before a lock is never
+// taken after it.
+let early_entries = null;
+
+export function request_entries_early() {
+  const records = fetch_list('entries');
+  records.catch(() => {}); // the reload that takes it says when it failed
+  early_entries = { ticket: epoch_ticket(), records };
+}
+
+function list_records(kind) {
+  if (kind !== 'entries') return fetch_list(kind);
+  const early = early_entries;
+  early_entries = null;
+  return early && epoch_unchanged(early.ticket) ? early.records : fetch_list(kind);
+}
+
 // Answers false when the reload failed (the list is then unchanged).
 async function reload(kind) {
   const ticket = epoch_ticket();
   let records;
   try {
-    records = await fetch_list(kind);
+    records = await list_records(kind);
   } catch {
     if (!epoch_unchanged(ticket)) return false;
     show_toast(RELOAD_FAILED[kind], 'error');

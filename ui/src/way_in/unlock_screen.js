@@ -3,7 +3,7 @@ import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { confirm_reset_vault } from './reset_confirm.js';
 import { forget_old_vault } from '../shared/vault_state_reset.js';
-import { show_setup_screen, enter_vault_screen } from '../frame/screens.js';
+import { show_setup_screen, enter_vault_screen, prepare_vault_screen } from '../frame/screens.js';
 import { show_files_left } from '../shared/files_left.js';
 import { show_toast } from '../shared/toast.js';
 import { attempt_unlock } from './unlock_attempt.js';
@@ -23,6 +23,7 @@ function submit_unlock(password) {
     show_error,
     on_open: async () => {
       by_id('master-password').value = '';
+      prepare_vault_screen();
       await load_vault_settings();
       enter_vault_screen();
     },
