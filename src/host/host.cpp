@@ -14,6 +14,7 @@
 #include "host/clipboard.hpp"
 #include "host/download_saver.hpp"
 #include "host/icon_pixbuf.hpp"
+#include "host/memory_return.hpp"
 #include "host/page_bridge.hpp"
 #include "host/test_control.hpp"
 #include "trace/logger.hpp"
@@ -74,6 +75,7 @@ int Host::run() {
   // Options are the program's own business; the toolkit sees only the program name.
   char name[] = "quorix";
   char* argv[] = {name, nullptr};
+  size_script_heap_for_one_page();
   const int status = g_application_run(G_APPLICATION(app_), 1, argv);
   int code = exit_code_;
   if (setup_failed_) {

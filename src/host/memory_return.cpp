@@ -14,6 +14,12 @@ namespace {
 constexpr guint kQuietMs = 1500;
 constexpr std::size_t kWorthReturningBytes = 1024 * 1024;
 
+// The engine decides how far its heap grows before the next collection from the machine's memory: on a machine
+// with gigabytes free it lets the heap grow so far that the garbage of the page's list answers (a ~5 MB text and
+// 10,000 records each at 10,000 logins) piled up, ~150 MiB after 50 lists in the web process. Judged against half
+// a gigabyte it collects them as it goes; a vault's page needs far less than that.
+constexpr const char* kScriptHeapRamBytes = "536870912";
+
 guint pending_return = 0;  // touched on the main thread only
 
 }  // namespace
@@ -28,5 +34,7 @@ void return_memory_after_answer() {
     return G_SOURCE_REMOVE;
   }, nullptr);
 }
+
+void size_script_heap_for_one_page() { g_setenv("JSC_forceRAMSize", kScriptHeapRamBytes, FALSE); }
 
 }  // namespace quorix::host

@@ -9,4 +9,9 @@ namespace quorix::host {
 // memory, it goes back to the system once no answer has come for a moment (one pass for a burst of calls).
 void return_memory_after_answer();
 
+// Sizes the script engine's heap for one page rather than for the machine: called before the toolkit starts, so
+// this process and the web processes it starts (which inherit its environment) read it. A setting the user's
+// environment already holds is kept.
+void size_script_heap_for_one_page();
+
 }  // namespace quorix::host
