@@ -142,7 +142,12 @@ describe('authenticator detail', () => {
       await page.waitForFunction(() => !document.getElementById('vault-screen').classList.contains('hidden'));
       await pause_clock(page);
       await hold_answers(page, 'get_totp_code');
-      const [first, second] = await page.evaluate(async () => (await import('/src/frame/state.js')).state.totp_entries.map((e) => e.id));
+      // The vault screen shows before its lists arrive: the two entries are read once they are in.
+      const ids = await page.waitForFunction(async () => {
+        const { totp_entries } = (await import('/src/frame/state.js')).state;
+        return totp_entries.length === 2 && totp_entries.map((e) => e.id);
+      });
+      const [first, second] = await ids.jsonValue();
       await open_item(page, 'totp', first);
       await open_item(page, 'totp', second);
       await page.waitForFunction(() => globalThis.__held.length === 2);
