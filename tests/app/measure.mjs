@@ -13,11 +13,13 @@
 // "Drawn" is the frame after the change: a timer queued from the next animation frame, which runs once that
 // frame has been produced. Every figure is given as median, min and max over the runs.
 // Usage: node tests/app/measure.mjs [runs] (10 when not given)
-import { closeSync, copyFileSync, mkdirSync, mkdtempSync, openSync, readFileSync, readSync, readdirSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { programBuilt, programPath, startDisplay, startProgram, sleep } from './harness.mjs';
 import { Desk } from './desktop.mjs';
+import { descendants, pagesOnceMiB } from './process_memory.mjs';
+import { bigExport } from './large_vault.mjs';
 import { CoreDriver, DRIVER } from '../ui/harness.mjs';
 
 const runs = Number(process.argv[2] || 10);
@@ -27,22 +29,6 @@ const PASSWORD = 'Measure-Horse-42';
 // Each keystroke narrows the list: "u" keeps all 10,000 logins, "user4242" one (the list draws only the rows
 // in view, so the row counts below are drawn rows).
 const QUERY = 'user4242';
-
-function descendants(pid) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch { /* gone */ }
-  }
-  const out = [pid];
-  for (let i = 0; i < out.length; i++) out.push(...(children.get(out[i]) || []));
-  return out;
-}
 
 function pssKiB(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
@@ -54,63 +40,9 @@ function commName(pid) { return readFileSync(`/proc/${pid}/comm`, 'utf8').trim()
 const memoryOf = (pid) => descendants(pid).map((p) => ({ name: commName(p), kib: pssKiB(p) }));
 const totalMiB = (perProcess) => perProcess.reduce((s, x) => s + x.kib, 0) / 1024;
 
-const PAGE = 4096;
-const PRESENT = 1n << 63n;
-const FRAME = (1n << 55n) - 1n;
-
-// The distinct pages resident in the processes (their frame numbers, which /proc shows to root only). Only the
-// mappings that hold any page are read.
-function residentFrames(pids) {
-  const frames = new Set();
-  for (const pid of pids) {
-    let smaps;
-    try {
-      smaps = readFileSync(`/proc/${pid}/smaps`, 'utf8');
-    } catch { continue; }
-    const fd = openSync(`/proc/${pid}/pagemap`, 'r');
-    try {
-      let range = null;
-      for (const line of smaps.split('\n')) {
-        const head = line.match(/^([0-9a-f]+)-([0-9a-f]+) /);
-        if (head) {
-          range = [BigInt('0x' + head[1]), BigInt('0x' + head[2])];
-          continue;
-        }
-        const rss = line.match(/^Rss:\s+(\d+) kB/);
-        if (!rss || !range || rss[1] === '0') continue;
-        const pages = Number((range[1] - range[0]) / BigInt(PAGE));
-        const buffer = Buffer.alloc(pages * 8);
-        readSync(fd, buffer, 0, buffer.length, Number(range[0] / BigInt(PAGE)) * 8);
-        for (let i = 0; i < pages; i++) {
-          const entry = buffer.readBigUInt64LE(i * 8);
-          if (entry & PRESENT) frames.add(entry & FRAME);
-        }
-      }
-    } finally {
-      closeSync(fd);
-    }
-  }
-  if (frames.size > 0 && [...frames].every((f) => f === 0n)) throw new Error('page frames need root to be read');
-  return frames;
-}
-
-const pagesOnceMiB = (pid) => (residentFrames(descendants(pid)).size * PAGE) / (1024 * 1024);
-
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const figure = (xs, unit = 'ms', digits = 0) => `median ${median(xs).toFixed(digits)} ${unit}, ` +
   `min ${Math.min(...xs).toFixed(digits)} ${unit}, max ${Math.max(...xs).toFixed(digits)} ${unit}`;
-
-// An export holding `count` logins, as import_vault takes it.
-function bigExport(count) {
-  const now = new Date().toISOString();
-  const entries = Array.from({ length: count }, (_, i) => ({
-    id: crypto.randomUUID(), folder_id: null, title: `Account ${i} at example`, username: `user${i}@example.com`,
-    password: `pA55-w0rd-${i}-xyzzy!`, url: `https://login.example${i}.com/signin`,
-    notes: `Recovery questions kept elsewhere; rotated last spring. Entry number ${i}.`, tags: ['work', 'imported'],
-    custom_fields: [], icon: 'globe', favorite: false, created_at: now, updated_at: now, last_used_at: null, position: i,
-  }));
-  return JSON.stringify({ entries });
-}
 
 // The costs a vault file's header names: memory (KiB), passes, lanes.
 function kdfLevel(vaultFile) {

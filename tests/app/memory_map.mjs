@@ -14,6 +14,7 @@ import { programBuilt, programPath, startDisplay, startProgram, sleep } from './
 import { Desk } from './desktop.mjs';
 import { CoreDriver } from '../ui/harness.mjs';
 import { descendants, pagesOnceMiB } from './process_memory.mjs';
+import { bigExport } from './large_vault.mjs';
 
 const ENTRIES = 10_000;
 const PASSWORD = 'Measure-Horse-42';
@@ -27,16 +28,6 @@ const extraEnv = Object.fromEntries(process.argv.slice(2).map((pair) => {
   return [pair.slice(0, eq), pair.slice(eq + 1)];
 }));
 
-function bigExport(count) {
-  const now = new Date().toISOString();
-  const entries = Array.from({ length: count }, (_, i) => ({
-    id: crypto.randomUUID(), folder_id: null, title: `Account ${i} at example`, username: `user${i}@example.com`,
-    password: `pA55-w0rd-${i}-xyzzy!`, url: `https://login.example${i}.com/signin`,
-    notes: `Recovery questions kept elsewhere; rotated last spring. Entry number ${i}.`, tags: ['work', 'imported'],
-    custom_fields: [], icon: 'globe', favorite: false, created_at: now, updated_at: now, last_used_at: null, position: i,
-  }));
-  return JSON.stringify({ entries });
-}
 
 // One process's mappings summed by what they map: a file by its base name, anonymous memory by its kind.
 function mappingsOf(pid) {
