@@ -1,6 +1,7 @@
-// Giving memory back to the system after answers: the core keeps freed memory for the next large answer (see
+// The program's memory over a session: the core keeps freed memory for the next large answer (see
 // commands/answer_memory.hpp), and the host returns it once calls have stopped for a moment, so the program does
-// not keep the size of its largest answers, or of a vault it has locked, while it sits idle.
+// not keep the size of its largest answers, or of a vault it has locked, while it sits idle; the script engine's
+// heap is sized for the one page the program shows.
 #pragma once
 
 namespace quorix::host {
