@@ -33,11 +33,27 @@ async function waitFor(check, timeoutMs, what) {
 // Test files run side by side, so the X server picks its own free display number and reports it (-displayfd):
 // two servers started at once can never be given the same one. Each display has its own runtime folder too,
 // where the program keeps its page cache, so two programs never share one.
-export async function startDisplay({ windowManager = false, lifetimeSecs = 600 } = {}) {
+// A display whose manager never takes the screen is stopped and started afresh once; what went wrong the first
+// time goes to the test's error output.
+export async function startDisplay(options = {}) {
+  try {
+    return await startDisplayOnce(options);
+  } catch (error) {
+    if (!options.windowManager) throw error;
+    console.error(`# a display is started again: ${error.message}`);
+    return startDisplayOnce(options);
+  }
+}
+
+async function startDisplayOnce({ windowManager = false, lifetimeSecs = 600 } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'quorix-app-'));
   const envFile = join(dir, 'env');
   const displayFile = join(dir, 'display');
-  const wm = windowManager ? 'openbox --sm-disable >/dev/null 2>&1 & ' : '';
+  // The manager's own output and, should it end, its exit status stay in the display's folder: a manager that
+  // never took the screen is then reported with what it said.
+  const wmLog = join(dir, 'openbox.log');
+  const wmExit = join(dir, 'openbox.exit');
+  const wm = windowManager ? `(openbox --sm-disable >"${wmLog}" 2>&1; echo $? >"${wmExit}") & ` : '';
   const session = `${wm}env > "${envFile}.tmp" && mv "${envFile}.tmp" "${envFile}" && exec sleep ${lifetimeSecs}`;
   const child = spawn('sh', ['-c', `Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"${displayFile}" 2>/dev/null &
     xvfb=$!
@@ -51,24 +67,28 @@ export async function startDisplay({ windowManager = false, lifetimeSecs = 600 }
     const key = line.slice(0, eq);
     if (['DISPLAY', 'XAUTHORITY', 'DBUS_SESSION_BUS_ADDRESS', 'XDG_RUNTIME_DIR'].includes(key)) env[key] = line.slice(eq + 1);
   }
+  const stop = () => {
+    try { process.kill(-child.pid, 'SIGTERM'); } catch { /* already gone */ }
+    rmSync(dir, { recursive: true, force: true });
+  };
   const exec = async (cmd, args) => {
     const { stdout } = await run(cmd, args, { env: { ...process.env, ...env }, timeout: 10000 });
     return stdout;
   };
   if (windowManager) {
-    // A window mapped before the manager has taken the screen would stay unmanaged.
-    await waitFor(async () => /window id #/.test(await exec('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'])),
-      10000, 'the window manager');
+    // A window mapped before the manager has taken the screen would stay unmanaged. On a busy machine the
+    // manager can take as long as the X server to come up.
+    const said = () => (existsSync(wmLog) ? readFileSync(wmLog, 'utf8').slice(-2000) : '');
+    await waitFor(async () => {
+      if (existsSync(wmExit)) throw new Error(`the window manager ended (status ${readFileSync(wmExit, 'utf8').trim()})`);
+      return /window id #/.test(await exec('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK']));
+    }, 60000, 'the window manager').catch((error) => {
+      const message = `${error.message}; openbox said: ${said() || 'nothing'}`;
+      stop();
+      throw new Error(message);
+    });
   }
-  return {
-    env,
-    dir,
-    exec,
-    stop() {
-      try { process.kill(-child.pid, 'SIGTERM'); } catch { /* already gone */ }
-      rmSync(dir, { recursive: true, force: true });
-    },
-  };
+  return { env, dir, exec, stop };
 }
 
 // One run of the program. `appdata` names the folder that holds the data folder (APPDATA); `args` and `env`
