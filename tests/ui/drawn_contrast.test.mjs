@@ -20,12 +20,25 @@ const LOGINS = [
 async function walk_themes(page, selector) {
   const found = {};
   for (const theme of THEMES) {
-    // Colours change through their (shortened) transitions: the walk reads them once they have settled.
-    await page.evaluate(async (t) => {
+    // Colours change through their (shortened) transitions, and a busy machine may start one a frame late:
+    // the walk reads them once no transition runs and every colour under the selector held for a frame.
+    await page.evaluate(async ({ t, under }) => {
       document.documentElement.setAttribute('data-theme', t);
-      await Promise.allSettled(document.getAnimations().map((a) => a.finished));
-      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
-    }, theme);
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      const colours = () => [...document.querySelectorAll(`${under}, ${under} *`)]
+        .map((element) => { const style = getComputedStyle(element); return `${style.color}|${style.backgroundColor}`; })
+        .join(';');
+      const running = () => document.getAnimations()
+        .filter((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().endTime !== Infinity);
+      for (let before = null, tries = 0; tries < 300; tries += 1) {
+        await Promise.allSettled(running().map((animation) => animation.finished));
+        await frame();
+        const now = colours();
+        if (now === before && running().length === 0) return;
+        before = now;
+      }
+      throw new Error(`the colours of theme ${t} never settled`);
+    }, { t: theme, under: selector });
     const below = await page.evaluate(texts_below_aa, selector);
     if (below.length > 0) found[theme] = below;
   }
