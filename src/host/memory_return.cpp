@@ -19,8 +19,10 @@ constexpr std::size_t kWorthReturningBytes = 1024 * 1024;
 // 10,000 records each at 10,000 logins) piled up, ~150 MiB after 50 lists in the web process. Judged against half
 // a gigabyte it collects them as it goes; a vault's page needs far less than that.
 constexpr const char* kScriptHeapRamBytes = "536870912";
+constexpr const char* kScriptHeapRamSetting = "JSC_forceRAMSize";
 
 guint pending_return = 0;  // touched on the main thread only
+bool script_heap_sized_here = false;
 
 }  // namespace
 
@@ -35,6 +37,14 @@ void return_memory_after_answer() {
   }, nullptr);
 }
 
-void size_script_heap_for_one_page() { g_setenv("JSC_forceRAMSize", kScriptHeapRamBytes, FALSE); }
+void size_script_heap_for_one_page() {
+  if (g_getenv(kScriptHeapRamSetting) != nullptr) return;
+  g_setenv(kScriptHeapRamSetting, kScriptHeapRamBytes, TRUE);
+  script_heap_sized_here = true;
+}
+
+void keep_script_heap_size_out_of(GAppLaunchContext* launch) {
+  if (script_heap_sized_here) g_app_launch_context_unsetenv(launch, kScriptHeapRamSetting);
+}
 
 }  // namespace quorix::host

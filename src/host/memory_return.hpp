@@ -4,6 +4,8 @@
 // heap is sized for the one page the program shows.
 #pragma once
 
+#include <gio/gio.h>
+
 namespace quorix::host {
 
 // After an answer has been handed to the page and freed: when the allocator holds a megabyte or more of free
@@ -14,5 +16,9 @@ void return_memory_after_answer();
 // this process and the web processes it starts (which inherit its environment) read it. A setting the user's
 // environment already holds is kept.
 void size_script_heap_for_one_page();
+
+// A program the host starts (a link's handler, which may be a browser on the same engine) gets the environment
+// this program was given, without the heap size set here for its own page.
+void keep_script_heap_size_out_of(GAppLaunchContext* launch);
 
 }  // namespace quorix::host

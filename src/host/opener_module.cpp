@@ -4,6 +4,7 @@
 
 #include "config/permission_authority.hpp"
 #include "host/host.hpp"
+#include "host/memory_return.hpp"
 #include "host/module_call.hpp"
 
 namespace quorix::host {
@@ -11,7 +12,11 @@ namespace {
 
 void launch(ModuleCall& call, const std::string& target) {
   GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(target.c_str(), nullptr, &error)) {
+  GAppLaunchContext* launch_context = g_app_launch_context_new();
+  keep_script_heap_size_out_of(launch_context);
+  const bool launched = g_app_info_launch_default_for_uri(target.c_str(), launch_context, &error);
+  g_object_unref(launch_context);
+  if (!launched) {
     std::string message = "Failed to open " + target + ": " + (error ? error->message : "no handler");
     if (error) g_error_free(error);
     return call.reply.error(message);

@@ -1,7 +1,8 @@
 // Links leave the program through the system's default handler: a login's URL written with its scheme in
 // capitals, and a markdown note's mail and telephone links, clicked with the real pointer. The test is the
 // desktop's default handler for those schemes (a desktop file named in mimeapps.list), so the address that
-// reaches it is read from a file.
+// reaches it is read from a file, with the script heap size it was started with: the program sizes its own
+// page's heap through its environment, and a handler (a browser on the same engine, say) must not inherit that.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -13,12 +14,16 @@ import { desktopSuite } from './desktop.mjs';
 const PASSWORD = 'Correct-Horse-42';
 const SCHEMES = ['http', 'https', 'mailto', 'tel'];
 
-// A desktop whose default handler for web, mail and telephone links writes each address it is given to a file.
+const linesOf = (file) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
+
+// A desktop whose default handler for web, mail and telephone links writes each address it is given to a file,
+// after the script heap size in its environment ("unset" when there is none) to another.
 function fakeHandlerDesktop() {
   const home = mkdtempSync(join(tmpdir(), 'quorix-links-'));
   const opened = join(home, 'opened.txt');
+  const heapSizes = join(home, 'heap-sizes.txt');
   const script = join(home, 'record-link.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "\${JSC_forceRAMSize-unset}" >> '${heapSizes}'\nprintf '%s\\n' "$1" >> '${opened}'\n`);
   chmodSync(script, 0o755);
   mkdirSync(join(home, 'data', 'applications'), { recursive: true });
   writeFileSync(join(home, 'data', 'applications', 'quorix-test-links.desktop'), ['[Desktop Entry]', 'Type=Application',
@@ -28,7 +33,8 @@ function fakeHandlerDesktop() {
     ['[Default Applications]', ...SCHEMES.map((s) => `x-scheme-handler/${s}=quorix-test-links.desktop`), ''].join('\n'));
   return {
     env: { XDG_DATA_HOME: join(home, 'data'), XDG_CONFIG_HOME: join(home, 'config') },
-    opened: () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []),
+    opened: () => linesOf(opened),
+    heapSizes: () => linesOf(heapSizes),
     remove: () => rmSync(home, { recursive: true, force: true }),
   };
 }
@@ -59,6 +65,7 @@ describe('links in the program', { skip: programBuilt ? false : 'the program is 
     await desk.click('#detail-panel .open-url-btn');
     await waitOpened(1, 'the handler to be given the URL');
     assert.deepEqual(handler.opened(), ['https://Bank.Example.COM/Login']);
+    assert.deepEqual(handler.heapSizes(), [process.env.JSC_forceRAMSize ?? 'unset'], 'the environment the program was given');
     assert.doesNotMatch(await toast(), /Not allowed/);
   });
 
