@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHmac } from 'node:crypto';
-import { page_suite } from './harness.mjs';
+import { page_suite, until } from './harness.mjs';
 import {
   clipboard_writes, count_calls, fail_command, held_count, hold_answers, is_hidden, last_call, lock_and_unlock,
   open_item, pass_reveal_gate, pause_clock, settle, show_section, state_of, text_of, toast, vault_with,
@@ -143,11 +143,9 @@ describe('authenticator detail', () => {
       await pause_clock(page);
       await hold_answers(page, 'get_totp_code');
       // The vault screen shows before its lists arrive: the two entries are read once they are in.
-      const ids = await page.waitForFunction(async () => {
-        const { totp_entries } = (await import('/src/frame/state.js')).state;
-        return totp_entries.length === 2 && totp_entries.map((e) => e.id);
-      });
-      const [first, second] = await ids.jsonValue();
+      const totp_ids = () => page.evaluate(async () => (await import('/src/frame/state.js')).state.totp_entries.map((e) => e.id));
+      await until(async () => (await totp_ids()).length === 2);
+      const [first, second] = await totp_ids();
       await open_item(page, 'totp', first);
       await open_item(page, 'totp', second);
       await page.waitForFunction(() => globalThis.__held.length === 2);

@@ -444,7 +444,8 @@ export const wait_for_screen = (page, id) =>
   page.waitForFunction((screen) => !document.getElementById(screen).classList.contains('hidden'), id);
 
 // Waits, bounded, for a condition checked outside the page (the recorded invocations, the core's
-// store): one that never comes fails the test instead of hanging the run.
+// store), or in the page by an async check (waitForFunction takes the promise such a check returns
+// for a true value and returns at once): one that never comes fails the test instead of hanging the run.
 export async function until(check, timeout_ms = 10000) {
   const end = Date.now() + timeout_ms;
   while (!(await check())) {

@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { page_suite, shown_screen, wait_for_screen } from './harness.mjs';
+import { page_suite, shown_screen, until, wait_for_screen } from './harness.mjs';
 
 const with_page = page_suite({ before, after });
 
@@ -59,7 +59,7 @@ describe('import', () => {
       assert.equal(await is_hidden(page, 'import-modal'), true);
       assert.equal(calls_of(invocations, 'import_vault').length, 1);
       assert.equal(calls_of(invocations, 'import_vault')[0].args.data, exported, 'sent trimmed');
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.entries.length === 4);
+      await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.entries.length === 4));
       const { entries } = await core.call('list_entries');
       const copies = (title) => entries.filter((e) => e.title === title);
       assert.equal(copies('Alpha').length, 2);
@@ -125,7 +125,7 @@ describe('import', () => {
           `toast-container toast-visible toast-${c.type}`);
         assert.equal(await is_hidden(page, 'import-modal'), true);
       }
-      await page.waitForFunction(async () => (await import('/src/frame/state.js')).state.entries.length === 2);
+      await until(() => page.evaluate(async () => (await import('/src/frame/state.js')).state.entries.length === 2));
       assert.deepEqual(await entry_titles(page), ['All read', 'Read']);
     });
   });

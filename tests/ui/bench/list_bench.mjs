@@ -13,7 +13,7 @@
 //     one on records whose search texts were never made.
 // Targets: first render under 100 ms, a keystroke within one 16 ms frame.
 import { randomUUID } from 'node:crypto';
-import { CoreDriver, launch_browser, open_page, start_server, wait_for_screen } from '../harness.mjs';
+import { CoreDriver, launch_browser, open_page, start_server, until, wait_for_screen } from '../harness.mjs';
 
 const LOGINS = Number(process.argv[2] ?? 10_000);
 const REPETITIONS = Number(process.argv[3] ?? 15);
@@ -48,7 +48,7 @@ try {
   const { page } = await open_page(browser, server, { core });
   await page.setViewportSize({ width: 1280, height: 800 });
   await wait_for_screen(page, 'vault-screen');
-  await page.waitForFunction(async (n) => (await import('/src/frame/state.js')).state.entries.length === n, imported);
+  await until(() => page.evaluate(async (n) => (await import('/src/frame/state.js')).state.entries.length === n, imported), 60000);
 
   const figures = await page.evaluate(async ({ repetitions }) => {
     const { state } = await import('/src/frame/state.js');
