@@ -28,7 +28,6 @@ const extraEnv = Object.fromEntries(process.argv.slice(2).map((pair) => {
   return [pair.slice(0, eq), pair.slice(eq + 1)];
 }));
 
-
 // One process's mappings summed by what they map: a file by its base name, anonymous memory by its kind.
 function mappingsOf(pid) {
   const groups = new Map();
