@@ -69,17 +69,20 @@ fi
 # run_node_tests <label> <files at once> <files...>
 run_node_tests() {
   local label="$1" concurrency="$2"; shift 2
-  local out p f c
+  local out p f c h
   out="$(node --test --test-concurrency="$concurrency" --test-reporter=tap "$@" 2>&1)"
   # The whole report stays in build/ for a closer look; a failure's own lines are printed here.
   echo "$out" > "build/${label// /-}.tap"
   echo "$out" | grep -E '^(not ok|# (tests|pass|fail))' | tail -n 40
-  echo "$out" | grep -A14 -E '^ +not ok' | grep -E 'not ok|location:|error:|Error|expected|actual' | head -n 40
+  echo "$out" | grep -A14 -E '^ *not ok' | grep -E 'not ok|location:|error:|Error|expected|actual' | head -n 40
   p="$(echo "$out" | grep -E '^# pass [0-9]+' | tail -n 1 | awk '{print $3}')"
   f="$(echo "$out" | grep -E '^# fail [0-9]+' | tail -n 1 | awk '{print $3}')"
   # A test cancelled by its file's time limit proved nothing: it counts as failed.
   c="$(echo "$out" | grep -E '^# cancelled [0-9]+' | tail -n 1 | awk '{print $3}')"
-  f=$(( ${f:-0} + ${c:-0} ))
+  # A suite whose own set-up or clean-up failed (a before or after hook) counts as failed too, once, though its
+  # tests may all have passed: the runner counts only tests (and a file's own hooks, which it counts already).
+  h="$(echo "$out" | awk "/^(not )?ok /{suite=0} /^  type: 'suite'/{suite=1} suite && /^  failureType: 'hookFailed'/{n++} END{print n+0}")"
+  f=$(( ${f:-0} + ${c:-0} + ${h:-0} ))
   if [ -z "$p" ]; then note_failure "$label: no result"; return; fi
   passed=$((passed + p))
   failed=$((failed + ${f:-0}))

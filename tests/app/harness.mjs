@@ -30,6 +30,12 @@ async function waitFor(check, timeoutMs, what) {
 // With `windowManager`, openbox manages the display's windows, so minimising, focus and dialogs behave as on
 // a desktop; without it focus follows the pointer and nothing can be minimised. The display ends itself after
 // `lifetimeSecs` should its owner die without stopping it.
+// Removes a folder a program used. Its web processes outlive a killed program by a moment and may still write
+// into it (page storage, caches) while it is removed, so a folder that fills again is removed again.
+function removeUsedFolder(path) {
+  rmSync(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+}
+
 // Test files run side by side, so the X server picks its own free display number and reports it (-displayfd):
 // two servers started at once can never be given the same one. Each display has its own runtime folder too,
 // where the program keeps its page cache, so two programs never share one.
@@ -69,7 +75,7 @@ async function startDisplayOnce({ windowManager = false, lifetimeSecs = 600 } = 
   }
   const stop = () => {
     try { process.kill(-child.pid, 'SIGTERM'); } catch { /* already gone */ }
-    rmSync(dir, { recursive: true, force: true });
+    removeUsedFolder(dir);
   };
   const exec = async (cmd, args) => {
     const { stdout } = await run(cmd, args, { env: { ...process.env, ...env }, timeout: 10000 });
@@ -196,7 +202,7 @@ export function programSuite({ before, after, windowManager = false }) {
   after(async () => {
     for (const p of running) await p.kill();
     suite.display?.stop();
-    if (suite.scratch) rmSync(suite.scratch, { recursive: true, force: true });
+    if (suite.scratch) removeUsedFolder(suite.scratch);
   });
   // A new data folder under the scratch folder.
   suite.freshData = (name = 'run') => mkdtempSync(join(suite.scratch, `${name}-`));
