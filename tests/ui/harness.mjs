@@ -453,3 +453,11 @@ export async function until(check, timeout_ms = 10000) {
     await new Promise((resolve) => setTimeout(resolve, 10));
   }
 }
+
+// The box of what a locator finds, once it has one: a list redrawn in the next frame replaces its rows, and a
+// row looked up while that happens is gone before it is measured.
+export async function drawn_box(locator, timeout_ms = 10000) {
+  let box = null;
+  await until(async () => (box = await locator.boundingBox()) !== null, timeout_ms);
+  return box;
+}

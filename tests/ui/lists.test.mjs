@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
-import { page_suite, reused_vault, until, wait_for_screen } from './harness.mjs';
+import { drawn_box, page_suite, reused_vault, until, wait_for_screen } from './harness.mjs';
 import { days_until_expiry, expiry_notice_text } from '../../ui/src/detail/card_expiry.js';
 
 const with_page = page_suite({ before, after });
@@ -852,10 +852,11 @@ describe('long lists', () => {
       await page.waitForFunction(() => globalThis.__m.shown.shown_entry()?.title === 'Entry 297');
       assert.equal(await page.getAttribute('#entry-list .entry-item:has-text("Entry 297")', 'class'), 'entry-item selected');
 
-      const handle = await page.locator('#entry-list .entry-item', { hasText: 'Entry 299' }).locator('.entry-item-drag-handle').boundingBox();
+      // the list is drawn again in the frame after the detail, with the entry's new last use
+      const handle = await drawn_box(page.locator('#entry-list .entry-item', { hasText: 'Entry 299' }).locator('.entry-item-drag-handle'));
       await page.mouse.move(handle.x + handle.width / 2, handle.y + handle.height / 2);
       await page.mouse.down();
-      const target = await page.locator('#entry-list .entry-item', { hasText: 'Entry 297' }).boundingBox();
+      const target = await drawn_box(page.locator('#entry-list .entry-item', { hasText: 'Entry 297' }));
       await page.mouse.move(target.x + 40, target.y + target.height * 0.25, { steps: 8 });
       await page.mouse.up();
       await until(() => invocations.some((i) => i.cmd === 'reorder_entries'));
