@@ -200,12 +200,13 @@ describe('unlocking and locking', () => {
     const add_login = ['add_entry', { request: { title: 'Early bird', username: 'e@example.com', password: 'pw-early-1', url: '', notes: '' } }];
     await with_page(t, { core: true, prepare: create_and(add_login, ['lock', {}]) }, async ({ page, invocations }) => {
       await wait_for_screen(page, 'unlock-screen');
-      const before_unlock = invocations.length;
       await page.fill('#master-password', PASSWORD);
       await page.click('#unlock-btn');
       await wait_for_screen(page, 'vault-screen');
       await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
-      const asked = invocations.slice(before_unlock).map((i) => i.cmd);
+      // Counted from the unlock itself: the start-up's own calls may be recorded after its screen shows.
+      const calls = invocations.map((i) => i.cmd);
+      const asked = calls.slice(calls.indexOf('unlock'));
       assert.equal(asked.filter((cmd) => cmd === 'list_entries').length, 1);
       assert.ok(asked.indexOf('list_entries') < asked.indexOf('get_settings'), asked.join(', '));
     });
