@@ -196,9 +196,10 @@ describe('unlocking and locking', () => {
     });
   });
 
+  const add_early_bird = ['add_entry', { request: { title: 'Early bird', username: 'e@example.com', password: 'pw-early-1', url: '', notes: '' } }];
+
   test('unlocking asks for the logins once, before the vault\'s settings, and shows them', async (t) => {
-    const add_login = ['add_entry', { request: { title: 'Early bird', username: 'e@example.com', password: 'pw-early-1', url: '', notes: '' } }];
-    await with_page(t, { core: true, prepare: create_and(add_login, ['lock', {}]) }, async ({ page, invocations }) => {
+    await with_page(t, { core: true, prepare: create_and(add_early_bird, ['lock', {}]) }, async ({ page, invocations }) => {
       await wait_for_screen(page, 'unlock-screen');
       await page.fill('#master-password', PASSWORD);
       await page.click('#unlock-btn');
@@ -207,8 +208,41 @@ describe('unlocking and locking', () => {
       // Counted from the unlock itself: the start-up's own calls may be recorded after its screen shows.
       const calls = invocations.map((i) => i.cmd);
       const asked = calls.slice(calls.indexOf('unlock'));
-      assert.equal(asked.filter((cmd) => cmd === 'list_entries').length, 1);
+      assert.equal(asked.filter((cmd) => cmd === 'list_entries').length, 1, asked.join(', '));
       assert.ok(asked.indexOf('list_entries') < asked.indexOf('get_settings'), asked.join(', '));
+    });
+  });
+
+  test('a password entered before the start-up has asked about the vault opens it once, and it stays open', async (t) => {
+    let answer_is_unlocked;
+    const held = new Promise((resolve) => { answer_is_unlocked = resolve; });
+    let start_up_answered = false;
+    const prepare = async (core) => {
+      await create_and(add_early_bird, ['lock', {}])(core);
+      // The start-up's first question waits until the password has opened the vault.
+      const raw = core.raw.bind(core);
+      core.raw = async (cmd, args) => {
+        if (cmd !== 'is_unlocked') return raw(cmd, args);
+        await held;
+        const answer = await raw(cmd, args);
+        start_up_answered = true;
+        return answer;
+      };
+    };
+    await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
+      await until(() => invocations.some((i) => i.cmd === 'is_unlocked'));
+      await page.fill('#master-password', PASSWORD);
+      await page.click('#unlock-btn');
+      await wait_for_screen(page, 'vault-screen');
+      await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
+      answer_is_unlocked();
+      await until(() => start_up_answered);
+      // what the start-up does with its answer, it does at once
+      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+      const calls = invocations.map((i) => i.cmd);
+      assert.equal(calls.filter((cmd) => cmd === 'list_entries').length, 1, calls.join(', '));
+      assert.equal(calls.includes('vault_exists'), false, calls.join(', '));
+      assert.deepEqual(await shown_screen(page), ['vault-screen']);
     });
   });
 

@@ -7,7 +7,7 @@ import { load_vault_settings } from './frame/vault_settings.js';
 import { init_custom_selects } from './shared/custom_select.js';
 import { read_key, STORAGE_KEYS } from './frame/storage.js';
 import { state } from './frame/state.js';
-import { show_setup_screen, show_unlock_screen } from './frame/screens.js';
+import { is_vault_screen_shown, show_setup_screen, show_unlock_screen } from './frame/screens.js';
 import { show_onboarding_screen } from './way_in/onboarding_screen.js';
 import { show_vault_screen } from './vault/vault_screen.js';
 import { install_context_menu_routing } from './vault/context_menu_routing.js';
@@ -29,14 +29,16 @@ async function load_allowed_icons() {
   }
 }
 
-// When the core cannot say, the unlock screen of the markup stays shown and usable.
+// When the core cannot say, the unlock screen of the markup stays shown and usable. It is usable
+// while the core is asked, too: a password entered before the answers come opens the vault itself,
+// and the start-up then neither opens it again nor goes back to the unlock screen.
 async function show_first_screen() {
   if (await core.is_unlocked()) {
-    show_vault_screen();
+    if (!is_vault_screen_shown()) show_vault_screen();
     return;
   }
   if (await core.vault_exists()) {
-    show_unlock_screen();
+    if (!is_vault_screen_shown()) show_unlock_screen();
     return;
   }
   const done = read_key(STORAGE_KEYS.onboarding_done);
