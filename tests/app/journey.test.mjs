@@ -196,18 +196,21 @@ async function addMarkdownNote(j) {
   assert.equal(note.content, j.note.content);
 }
 
-// The code shown is the one oathtool computes from the link's secret, at the moment it is read.
+// The code shown is the one oathtool computes from the link's secret. The page asks for the code once a
+// second, so at the turn of a period it shows the last one for a moment: the two are compared until they agree.
 async function addAuthenticatorFromLink(j) {
   await openAddDialog(j, 'totp', '#add-totp-btn', '#totp-modal');
   await j.desk.fill('#totp-otpauth', j.totp.link);
   await j.desk.screenshot('authenticator-add');
   await saveAndOpenRow(j, '#totp-save-btn', '#totp-modal', '[data-totp-id]');
   const oathtool = async () => (await j.desk.display.exec('oathtool', ['--totp', '-b', j.totp.secret])).trim();
-  const before = await oathtool();
-  const shown = await j.p.until(`const code = document.querySelector('#detail-panel .totp-code-value')?.textContent.replace(/\\s/g, '');
-    return /^\\d{6}$/.test(code ?? '') && code`, 'the code');
-  const after = await oathtool();
-  assert.ok([before, after].includes(shown), `shown ${shown}, oathtool ${before} then ${after}`);
+  let compared = 'nothing yet';
+  await waitFor(async () => {
+    const shown = await j.p.js(`return document.querySelector('#detail-panel .totp-code-value')?.textContent.replace(/\\s/g, '') ?? ''`);
+    const computed = await oathtool();
+    compared = `shown ${shown || 'no code'}, oathtool ${computed}`;
+    return shown === computed;
+  }, 10000, 'the code oathtool computes').catch((error) => { throw new Error(`${error.message}: ${compared}`); });
   await j.desk.screenshot('authenticator-detail');
   const [entry] = (await coreSays(j, 'list_totp_entries')).totp_entries;
   assert.deepEqual({ name: entry.name, issuer: entry.issuer }, { name: j.totp.name, issuer: j.totp.issuer });
