@@ -26,16 +26,16 @@ async function waitFor(check, timeoutMs, what) {
   }
 }
 
-// An X server and a session bus that live for one test file. `env` holds what a client needs to reach them.
-// With `windowManager`, openbox manages the display's windows, so minimising, focus and dialogs behave as on
-// a desktop; without it focus follows the pointer and nothing can be minimised. The display ends itself after
-// `lifetimeSecs` should its owner die without stopping it.
 // Removes a folder a program used. Its web processes outlive a killed program by a moment and may still write
 // into it (page storage, caches) while it is removed, so a folder that fills again is removed again.
 function removeUsedFolder(path) {
   rmSync(path, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 }
 
+// An X server and a session bus that live for one test file. `env` holds what a client needs to reach them.
+// With `windowManager`, openbox manages the display's windows, so minimising, focus and dialogs behave as on
+// a desktop; without it focus follows the pointer and nothing can be minimised. The display ends itself after
+// `lifetimeSecs` should its owner die without stopping it.
 // Test files run side by side, so the X server picks its own free display number and reports it (-displayfd):
 // two servers started at once can never be given the same one. Each display has its own runtime folder too,
 // where the program keeps its page cache, so two programs never share one.

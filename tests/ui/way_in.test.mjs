@@ -197,14 +197,17 @@ describe('unlocking and locking', () => {
   });
 
   const add_early_bird = ['add_entry', { request: { title: 'Early bird', username: 'e@example.com', password: 'pw-early-1', url: '', notes: '' } }];
+  async function unlock_to_early_bird(page) {
+    await page.fill('#master-password', PASSWORD);
+    await page.click('#unlock-btn');
+    await wait_for_screen(page, 'vault-screen');
+    await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
+  }
 
   test('unlocking asks for the logins once, before the vault\'s settings, and shows them', async (t) => {
     await with_page(t, { core: true, prepare: create_and(add_early_bird, ['lock', {}]) }, async ({ page, invocations }) => {
       await wait_for_screen(page, 'unlock-screen');
-      await page.fill('#master-password', PASSWORD);
-      await page.click('#unlock-btn');
-      await wait_for_screen(page, 'vault-screen');
-      await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
+      await unlock_to_early_bird(page);
       // Counted from the unlock itself: the start-up's own calls may be recorded after its screen shows.
       const calls = invocations.map((i) => i.cmd);
       const asked = calls.slice(calls.indexOf('unlock'));
@@ -231,10 +234,7 @@ describe('unlocking and locking', () => {
     };
     await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
       await until(() => invocations.some((i) => i.cmd === 'is_unlocked'));
-      await page.fill('#master-password', PASSWORD);
-      await page.click('#unlock-btn');
-      await wait_for_screen(page, 'vault-screen');
-      await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
+      await unlock_to_early_bird(page);
       answer_is_unlocked();
       await until(() => start_up_answered);
       // what the start-up does with its answer, it does at once
