@@ -3,7 +3,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { page_suite, until, wait_for_screen } from './harness.mjs';
-import { matches_search } from '../../ui/src/vault/list_filter.js';
+import { filter_by_search, matches_search } from '../../ui/src/vault/list_filter.js';
 
 // The page runs on its unbundled modules here, so a test can use the same module instances.
 const with_page = page_suite({ before, after });
@@ -94,6 +94,46 @@ describe('matching', () => {
   for (const [section, record, query, expected, why] of cases) {
     test(`${section} "${query}": ${why}`, () => assert.equal(matches_search(section, record, query), expected));
   }
+});
+
+// A list is searched through its lowered text, kept between keystrokes: these are the ways the
+// records searched can differ from the ones the text was made from.
+describe('the kept search text', () => {
+  const login = (title, extra = {}) => ({ title, username: null, url: null, notes: null, custom_fields: [], ...extra });
+  const titles = (records) => records.map((r) => r.title);
+
+  test('finds each record at its own place, whatever lowering does to the lengths before it', () => {
+    // 'İ' lowers to two characters, so the records after it stand further on than their texts did
+    const list = [login('İSTANBUL'), login('Bank'), login('Ab', { notes: 'cd' }), login('Zed')];
+    const cases = [
+      ['bank', ['Bank']], ['i̇stanbul', ['İSTANBUL']], ['a', ['İSTANBUL', 'Bank', 'Ab']], ['zed', ['Zed']],
+      ['bcd', []], ['kab', []], ['d', ['Ab', 'Zed']], ['\u0000', []],
+    ];
+    for (const [q, expected] of cases) assert.deepEqual(titles(filter_by_search('entries', list, q)), expected, q);
+  });
+
+  test('a record changed since, another order, a part of the list and a record from elsewhere are all searched as they are', () => {
+    const list = ['Alpha', 'Beta', 'Gamma', 'Delta'].map((title) => login(title));
+    assert.deepEqual(titles(filter_by_search('entries', list, 'ta')), ['Beta', 'Delta']);
+    list[1].title = 'Bravo';
+    list[2].custom_fields = [{ name: 'PIN', value: 'tab' }];
+    assert.deepEqual(titles(filter_by_search('entries', list, 'ta')), ['Gamma', 'Delta']);
+    const elsewhere = login('Tango');
+    assert.deepEqual(titles(filter_by_search('entries', [list[3], elsewhere, list[1], list[0]], 'a')), ['Delta', 'Tango', 'Bravo', 'Alpha']);
+    assert.deepEqual(titles(filter_by_search('entries', [list[1], elsewhere], 'br')), ['Bravo']);
+    // a list that arrived afresh: new records with the same texts
+    const fresh = list.map((record) => ({ ...record, title: record.title.toUpperCase() }));
+    assert.deepEqual(titles(filter_by_search('entries', fresh, 'ta')), ['GAMMA', 'DELTA']);
+    assert.deepEqual(titles(filter_by_search('entries', list, 'lph')), ['Alpha']);
+  });
+
+  test('each kind keeps a text of its own', () => {
+    const notes = [{ title: 'Recipe', content: 'flour' }, { title: 'Diary', content: 'dear' }];
+    const codes = [{ name: 'Flour mill', issuer: null }];
+    assert.deepEqual(filter_by_search('textFiles', notes, 'flour').map((n) => n.title), ['Recipe']);
+    assert.deepEqual(filter_by_search('totp', codes, 'flour').map((c) => c.name), ['Flour mill']);
+    assert.deepEqual(filter_by_search('textFiles', notes, 'dear').map((n) => n.title), ['Diary']);
+  });
 });
 
 describe('searching the lists', () => {
