@@ -121,7 +121,7 @@ describe('the kept search text', () => {
     const elsewhere = login('Tango');
     assert.deepEqual(titles(filter_by_search('entries', [list[3], elsewhere, list[1], list[0]], 'a')), ['Delta', 'Tango', 'Bravo', 'Alpha']);
     assert.deepEqual(titles(filter_by_search('entries', [list[1], elsewhere], 'br')), ['Bravo']);
-    // a list that arrived afresh: new records with the same texts
+    // a list that arrived afresh: new records, their titles now in capitals
     const fresh = list.map((record) => ({ ...record, title: record.title.toUpperCase() }));
     assert.deepEqual(titles(filter_by_search('entries', fresh, 'ta')), ['GAMMA', 'DELTA']);
     assert.deepEqual(titles(filter_by_search('entries', list, 'lph')), ['Alpha']);
