@@ -216,32 +216,70 @@ describe('unlocking and locking', () => {
     });
   });
 
-  test('a password entered before the start-up has asked about the vault opens it once, and it stays open', async (t) => {
-    let answer_is_unlocked;
-    const held = new Promise((resolve) => { answer_is_unlocked = resolve; });
-    let start_up_answered = false;
+  // A point the core's answers can be made to wait for: `passed` settles once `open` is called.
+  function gate() {
+    let open;
+    const passed = new Promise((resolve) => { open = resolve; });
+    return { open, passed };
+  }
+
+  // The vault with the early bird, locked; the start-up's first question (is_unlocked) is answered once `asked`
+  // has passed, and the unlock's answer goes to the page through `unlock_answer` (at once unless given).
+  function start_up_held(asked, unlock_answer = async (answer) => answer) {
+    const start_up = { answered: false };
     const prepare = async (core) => {
       await create_and(add_early_bird, ['lock', {}])(core);
-      // The start-up's first question waits until the password has opened the vault.
       const raw = core.raw.bind(core);
       core.raw = async (cmd, args) => {
-        if (cmd !== 'is_unlocked') return raw(cmd, args);
-        await held;
+        if (cmd === 'is_unlocked') await asked;
         const answer = await raw(cmd, args);
-        start_up_answered = true;
-        return answer;
+        if (cmd === 'is_unlocked') start_up.answered = true;
+        return cmd === 'unlock' ? unlock_answer(answer) : answer;
       };
     };
+    return { prepare, start_up };
+  }
+
+  // What the start-up does with its answer, it does at once.
+  const start_up_acted = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+
+  test('a password entered before the start-up has asked about the vault opens it once, and it stays open', async (t) => {
+    const vault_open = gate();
+    const { prepare, start_up } = start_up_held(vault_open.passed);
     await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
       await until(() => invocations.some((i) => i.cmd === 'is_unlocked'));
       await unlock_to_early_bird(page);
-      answer_is_unlocked();
-      await until(() => start_up_answered);
-      // what the start-up does with its answer, it does at once
-      await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 200)));
+      vault_open.open();
+      await until(() => start_up.answered);
+      await start_up_acted(page);
       const calls = invocations.map((i) => i.cmd);
       assert.equal(calls.filter((cmd) => cmd === 'list_entries').length, 1, calls.join(', '));
       assert.equal(calls.includes('vault_exists'), false, calls.join(', '));
+      assert.deepEqual(await shown_screen(page), ['vault-screen']);
+    });
+  });
+
+  test('a password still being answered when the start-up learns the vault is open opens it once', async (t) => {
+    // the core opens the vault, the start-up hears "unlocked", and only then does the unlock's answer arrive
+    const core_unlocked = gate();
+    const unlock_answered = gate();
+    const { prepare, start_up } = start_up_held(core_unlocked.passed, async (answer) => {
+      core_unlocked.open();
+      await unlock_answered.passed;
+      return answer;
+    });
+    await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
+      await until(() => invocations.some((i) => i.cmd === 'is_unlocked'));
+      await page.fill('#master-password', PASSWORD);
+      await page.click('#unlock-btn');
+      await until(() => start_up.answered);
+      await start_up_acted(page);
+      unlock_answered.open();
+      await wait_for_screen(page, 'vault-screen');
+      await page.waitForFunction(() => document.querySelector('#entry-list .entry-item')?.textContent.includes('Early bird'));
+      await start_up_acted(page);
+      const calls = invocations.map((i) => i.cmd);
+      assert.equal(calls.filter((cmd) => cmd === 'list_entries').length, 1, calls.join(', '));
       assert.deepEqual(await shown_screen(page), ['vault-screen']);
     });
   });

@@ -9,6 +9,7 @@ import { read_key, STORAGE_KEYS } from './frame/storage.js';
 import { state } from './frame/state.js';
 import { is_vault_screen_shown, show_setup_screen, show_unlock_screen } from './frame/screens.js';
 import { show_onboarding_screen } from './way_in/onboarding_screen.js';
+import { unlock_under_way } from './way_in/unlock_attempt.js';
 import { show_vault_screen } from './vault/vault_screen.js';
 import { install_context_menu_routing } from './vault/context_menu_routing.js';
 import { apply_sidebar_state } from './vault/sidebar.js';
@@ -30,15 +31,17 @@ async function load_allowed_icons() {
 }
 
 // When the core cannot say, the unlock screen of the markup stays shown and usable. It is usable
-// while the core is asked, too: a password entered before the answers come opens the vault itself,
-// and the start-up then neither opens it again nor goes back to the unlock screen.
+// while the core is asked, too: a password entered before the answers come opens the vault itself
+// (the vault screen already shows, or the unlock's answer is on its way and will show it), and the
+// start-up then neither opens it again nor goes back to the unlock screen.
 async function show_first_screen() {
+  const left_to_the_unlock = () => is_vault_screen_shown() || unlock_under_way();
   if (await core.is_unlocked()) {
-    if (!is_vault_screen_shown()) show_vault_screen();
+    if (!left_to_the_unlock()) show_vault_screen();
     return;
   }
   if (await core.vault_exists()) {
-    if (!is_vault_screen_shown()) show_unlock_screen();
+    if (!left_to_the_unlock()) show_unlock_screen();
     return;
   }
   const done = read_key(STORAGE_KEYS.onboarding_done);

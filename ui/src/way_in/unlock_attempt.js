@@ -2,7 +2,7 @@
 // shows that it runs, the answer opens the vault or shows why not, and the button comes back.
 import * as core from '../frame/command_client.js';
 import { translate } from '../frame/i18n.js';
-import { run_busy } from '../shared/busy_button.js';
+import { is_busy, run_busy } from '../shared/busy_button.js';
 
 export function attempt_unlock({ password, button, show_error, on_open }) {
   return run_busy('unlocking', button, translate('toast.unlocking'), async () => {
@@ -14,4 +14,9 @@ export function attempt_unlock({ password, button, show_error, on_open }) {
       show_error(core.failure_text(e));
     }
   });
+}
+
+// An unlock has been asked for and has not answered yet: its answer opens the vault or says why not.
+export function unlock_under_way() {
+  return is_busy('unlocking');
 }
