@@ -515,6 +515,26 @@ describe('selection', () => {
     });
   });
 
+  test('a click while the hover prefetch still waits for its answer takes that answer: the core is asked once', async (t) => {
+    let ids;
+    const prepare = async (core) => { ids = await seeded(core); };
+    await with_page(t, { core: true, prepare }, async ({ page, invocations }) => {
+      await open_vault(page);
+      await hold_answers(page, 'get_entry', ids.a);
+      await page.hover(`.entry-item[data-id="${ids.a}"] .entry-item-title`);
+      await until(() => held_count(page).then((n) => n === 1));
+      await page.click(`.entry-item[data-id="${ids.a}"] .entry-item-title`);
+      assert.deepEqual(await shown_record(page), { id: ids.a, password: ' ', partial: true });
+      await release_held(page);
+      await page.waitForFunction((a) => globalThis.__m.shown.shown_entry()?.id === a
+        && globalThis.__m.shown.shown_entry().partial !== true, ids.a);
+      assert.deepEqual(await shown_record(page), { id: ids.a, password: 'real-secret-A', partial: false });
+      assert.equal(await held_count(page), 1);
+      await until(() => touched(invocations).length === 1);
+      assert.equal(invocations.filter((i) => i.cmd === 'get_entry').length, 1);
+    });
+  });
+
   test('a failed fetch shows the error state with Retry; a lock in between keeps the answer out of the cache', async (t) => {
     let ids;
     const prepare = async (core) => { ids = await seeded(core); };

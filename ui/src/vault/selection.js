@@ -15,6 +15,7 @@ import { attachment_list_cache, entry_detail_cache } from '../detail/detail_cach
 import { detail_panel, show_detail_empty, show_detail_error, show_detail_loading } from '../detail/detail_panel.js';
 import { render_detail } from '../detail/item_views.js';
 import { shown_entry } from '../detail/shown_entry.js';
+import { entry_being_prefetched } from './entry_prefetch.js';
 import { ITEM_KINDS } from './item_kinds.js';
 import { LIST_RENDERERS, mark_selected_row, render_current_list, render_entry_list, render_favorites } from './lists.js';
 
@@ -77,7 +78,7 @@ export async function select_entry(id) {
   else show_detail_loading();
   let full;
   try {
-    full = await core.get_entry(id);
+    full = await (entry_being_prefetched(id) ?? core.get_entry(id));
   } catch (e) {
     if (still_wanted(ticket)) show_detail_error(core.failure_text(e) || 'Could not load entry.', () => select_entry(id));
     return;
