@@ -125,6 +125,16 @@ function places_in(index, records) {
   return missing * 2 <= records.length ? places : null;
 }
 
+// The kind's kept text and each record's place in it; the text is made again from `records` when
+// it has no current part for most of them.
+function search_text_for(kind, records) {
+  const index = kept.get(kind);
+  const places = index && places_in(index, records);
+  if (places) return { index, places };
+  const made = keep_search_text(kind, records);
+  return { index: made, places: places_in(made, records) };
+}
+
 // The places of the parts in which `q` occurs: one search of the whole text, going on from the
 // end of each part found.
 function places_holding(index, q) {
@@ -149,12 +159,7 @@ function places_holding(index, q) {
 export function filter_by_search(kind, records, q) {
   if (q === '') return [...records];
   if (q.includes(JOINT) || !SEARCHED[kind].keep) return records.filter((record) => matches_search(kind, record, q));
-  let index = kept.get(kind);
-  let places = index && places_in(index, records);
-  if (!places) {
-    index = keep_search_text(kind, records);
-    places = places_in(index, records);
-  }
+  const { index, places } = search_text_for(kind, records);
   const found = places_holding(index, q);
   return records.filter((record, j) => {
     if (places[j] >= 0) return found[places[j]] === 1;
@@ -170,9 +175,5 @@ export function filter_by_search(kind, records, q) {
 // text itself.
 export function prepare_search(kind, records) {
   if (!SEARCHED[kind]?.keep || records.length === 0) return;
-  const make = () => {
-    const index = kept.get(kind);
-    if (!index || !places_in(index, records)) keep_search_text(kind, records);
-  };
-  requestAnimationFrame(() => setTimeout(() => setTimeout(make, 0), 0));
+  requestAnimationFrame(() => setTimeout(() => setTimeout(() => search_text_for(kind, records), 0), 0));
 }
