@@ -75,7 +75,7 @@ int Host::run() {
   // Options are the program's own business; the toolkit sees only the program name.
   char name[] = "quorix";
   char* argv[] = {name, nullptr};
-  size_script_heap_for_one_page();
+  tune_script_engine_for_one_page();
   const int status = g_application_run(G_APPLICATION(app_), 1, argv);
   int code = exit_code_;
   if (setup_failed_) {
@@ -218,6 +218,7 @@ void Host::create_main_window() {
 #endif
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_javascript(settings, !def->javascript_disabled);
+  collect_page_garbage_when_quiet(settings);
   if (def->user_agent) webkit_settings_set_user_agent(settings, def->user_agent->c_str());
   main_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                             content, "settings", settings, nullptr));

@@ -1,10 +1,11 @@
 // The program's memory over a session: the core keeps freed memory for the next large answer (see
 // commands/answer_memory.hpp), and the host returns it once calls have stopped for a moment, so the program does
-// not keep the size of its largest answers, or of a vault it has locked, while it sits idle; the script engine's
-// heap is sized for the one page the program shows.
+// not keep the size of its largest answers, or of a vault it has locked, while it sits idle; the script engine is
+// tuned for the one page the program shows, and collects that page's garbage when the page goes quiet.
 #pragma once
 
 #include <gio/gio.h>
+#include <webkit2/webkit2.h>
 
 namespace quorix::host {
 
@@ -12,13 +13,16 @@ namespace quorix::host {
 // memory, it goes back to the system once no answer has come for a moment (one pass for a burst of calls).
 void return_memory_after_answer();
 
-// Sizes the script engine's heap for one page rather than for the machine: called before the toolkit starts, so
+// Tunes the script engine's heap for one page rather than for the machine: called before the toolkit starts, so
 // this process and the web processes it starts (which inherit its environment) read it. A setting the user's
 // environment already holds is kept.
-void size_script_heap_for_one_page();
+void tune_script_engine_for_one_page();
 
 // A program the host starts (a link's handler, which may be a browser on the same engine) gets the environment
-// this program was given, without the heap size set here for its own page.
-void keep_script_heap_size_out_of(GAppLaunchContext* launch);
+// this program was given, without the engine settings made here for its own page.
+void keep_script_engine_tuning_out_of(GAppLaunchContext* launch);
+
+// The page's garbage is collected on the engine's own timers rather than only between two frames the view draws.
+void collect_page_garbage_when_quiet(WebKitSettings* settings);
 
 }  // namespace quorix::host

@@ -13,7 +13,7 @@ namespace {
 void launch(ModuleCall& call, const std::string& target) {
   GError* error = nullptr;
   GAppLaunchContext* launch_context = g_app_launch_context_new();
-  keep_script_heap_size_out_of(launch_context);
+  keep_script_engine_tuning_out_of(launch_context);
   const bool launched = g_app_info_launch_default_for_uri(target.c_str(), launch_context, &error);
   g_object_unref(launch_context);
   if (!launched) {

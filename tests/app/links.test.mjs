@@ -1,8 +1,8 @@
 // Links leave the program through the system's default handler: a login's URL written with its scheme in
 // capitals, and a markdown note's mail and telephone links, clicked with the real pointer. The test is the
 // desktop's default handler for those schemes (a desktop file named in mimeapps.list), so the address that
-// reaches it is read from a file, with the script heap size it was started with: the program sizes its own
-// page's heap through its environment, and a handler (a browser on the same engine, say) must not inherit that.
+// reaches it is read from a file, with the script engine settings it was started with: the program tunes its own
+// page's engine through its environment, and a handler (a browser on the same engine, say) must not inherit that.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -13,17 +13,18 @@ import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 const SCHEMES = ['http', 'https', 'mailto', 'tel'];
+const ENGINE_SETTINGS = ['JSC_forceRAMSize', 'JSC_percentCPUPerMBForFullTimer'];
 
 const linesOf = (file) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
 
 // A desktop whose default handler for web, mail and telephone links writes each address it is given to a file,
-// after the script heap size in its environment ("unset" when there is none) to another.
+// after the script engine settings in its environment ("unset" for each it lacks) to another.
 function fakeHandlerDesktop() {
   const home = mkdtempSync(join(tmpdir(), 'quorix-links-'));
   const opened = join(home, 'opened.txt');
-  const heapSizes = join(home, 'heap-sizes.txt');
+  const engineSettings = join(home, 'engine-settings.txt');
   const script = join(home, 'record-link.sh');
-  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "\${JSC_forceRAMSize-unset}" >> '${heapSizes}'\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "${ENGINE_SETTINGS.map((name) => `\${${name}-unset}`).join(' ')}" >> '${engineSettings}'\nprintf '%s\\n' "$1" >> '${opened}'\n`);
   chmodSync(script, 0o755);
   mkdirSync(join(home, 'data', 'applications'), { recursive: true });
   writeFileSync(join(home, 'data', 'applications', 'quorix-test-links.desktop'), ['[Desktop Entry]', 'Type=Application',
@@ -34,7 +35,7 @@ function fakeHandlerDesktop() {
   return {
     env: { XDG_DATA_HOME: join(home, 'data'), XDG_CONFIG_HOME: join(home, 'config') },
     opened: () => linesOf(opened),
-    heapSizes: () => linesOf(heapSizes),
+    engineSettings: () => linesOf(engineSettings),
     remove: () => rmSync(home, { recursive: true, force: true }),
   };
 }
@@ -65,7 +66,8 @@ describe('links in the program', { skip: programBuilt ? false : 'the program is 
     await desk.click('#detail-panel .open-url-btn');
     await waitOpened(1, 'the handler to be given the URL');
     assert.deepEqual(handler.opened(), ['https://Bank.Example.COM/Login']);
-    assert.deepEqual(handler.heapSizes(), [process.env.JSC_forceRAMSize ?? 'unset'], 'the environment the program was given');
+    assert.deepEqual(handler.engineSettings(), [ENGINE_SETTINGS.map((name) => process.env[name] ?? 'unset').join(' ')],
+      'the environment the program was given');
     assert.doesNotMatch(await toast(), /Not allowed/);
   });
 
