@@ -53,8 +53,12 @@ describe('a scrolled list in the program', { skip: programBuilt ? false : 'the p
       const [x, y] = await desk.pointAt('#entry-list');
       await desk.xdotool('mousemove', String(x), String(y));
       for (let i = 0; i < 4; i += 1) await desk.xdotool('click', '--repeat', '40', '--delay', '5', '5');
+      // The wheel scrolls smoothly: its last pixel can come a frame after the list first looks at its end.
       await p.until(`const l = document.getElementById('entry-list');
-        return l.scrollTop > 0 && Math.abs(l.scrollTop + l.clientHeight - l.scrollHeight) < 2`, 'the list scrolled to its end');
+        const before = l.scrollTop;
+        for (let i = 0; i < 3; i += 1) await new Promise((r) => requestAnimationFrame(r));
+        return l.scrollTop === before && l.scrollTop > 0 && Math.abs(l.scrollTop + l.clientHeight - l.scrollHeight) < 2`,
+      'the list scrolled to its end and still');
       const scrolled = await p.js(`return document.getElementById('entry-list').scrollTop`);
 
       const last = await p.js(LAST_VISIBLE_ROW);
