@@ -27,11 +27,11 @@ constexpr std::array kScriptEngineSettings{
     // Judged against half a gigabyte it collects them as it goes; a vault's page needs far less than that.
     EngineSetting{"JSC_forceRAMSize", "536870912"},
     // The collector's timer for a whole collection waits a multiple of the last one's length, shorter the more
-    // the heap has grown since: by default the ~10 MB a list answer leaves behind buys a wait of ~320 lengths,
-    // which a page that has gone quiet, or the bridge's copies of the answers in this process, often did not see
-    // end before the next answer (measured: the answers of the last lists still held 5 s later, ~18 MiB here and
-    // ~15 MiB in the web process). At this rate a few megabytes of garbage bring it down to 20 lengths (~0.1 s),
-    // and the engine's own cap still keeps timed collections under 5% of the thread's time.
+    // the heap has grown since: by default the ~10 MB a list answer leaves behind buys a wait of ~320 lengths, and
+    // the last answers (the page's, and the bridge's copies of them in this process) were often still held 5 s
+    // after they came (~15 MiB in the web process, ~18 MiB here). At this rate a few megabytes of garbage bring
+    // the wait down to 20 lengths (~0.1 s); the engine's own cap still keeps timed collections under 5% of the
+    // thread's time.
     EngineSetting{"JSC_percentCPUPerMBForFullTimer", "0.01"},
 };
 
