@@ -1,6 +1,8 @@
 // The command palette: five commands, filtered as the user types, run with Enter or a click.
-// It opens over the vault screen only, never over the lock overlay, and a lock closes it.
+// It opens over the vault screen only, never over the lock overlay, and a lock closes it. Open, it
+// holds the focus like a dialog, also above a dialog it was opened over.
 import { by_id, el, hide, is_shown, show } from '../frame/dom.js';
+import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { inject_icons } from '../frame/icons.js';
 import { is_vault_screen_shown } from '../frame/screens.js';
 import { state } from '../frame/state.js';
@@ -68,6 +70,7 @@ export function open_command_palette() {
   }
   set_modal_open(true);
   show(palette());
+  hold_focus_in(palette());
   const input = by_id('command-input');
   input.value = '';
   input.focus();
@@ -79,6 +82,7 @@ function close_command_palette() {
   const focus_was_inside = palette().contains(document.activeElement);
   if (focus_was_inside) document.activeElement.blur();
   hide(palette());
+  release_focus_from(palette());
   set_modal_open(document.querySelector('.modal-overlay:not(.hidden)') !== null);
   const opener = palette_opener;
   palette_opener = null;

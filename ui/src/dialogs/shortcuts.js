@@ -1,7 +1,9 @@
 // The page's one document keydown listener. Escape closes one thing per press, through the
-// dialog controller's order (nothing while the lock overlay shows). The shortcuts work with the
+// dialog controller's order (nothing while the lock overlay shows). Tab and Shift+Tab go round
+// the controls of the layer that holds the focus, when one does. The shortcuts work with the
 // focus anywhere, fields included; their browser defaults are always cancelled.
 import * as core from '../frame/command_client.js';
+import { is_tab_key, move_focus_in_holder } from '../frame/focus_hold.js';
 import { is_vault_screen_shown } from '../frame/screens.js';
 import { close_top_on_escape } from '../shared/dialogs.js';
 import { lock_front_end } from '../way_in/locking.js';
@@ -12,6 +14,8 @@ const command_key = (event) => event.ctrlKey || event.metaKey;
 function handle_global_keydown(event) {
   if (event.key === 'Escape') {
     close_top_on_escape();
+  } else if (is_tab_key(event)) {
+    move_focus_in_holder(event);
   } else if (command_key(event) && event.key === 'p') {
     event.preventDefault();
     open_command_palette();

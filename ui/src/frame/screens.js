@@ -1,20 +1,15 @@
 // The four screens: exactly one shows at a time, and any switch uncovers the vault by
 // hiding the lock overlay.
 import { by_id, hide, show, is_shown } from './dom.js';
+import { set_lock_layer } from './focus_hold.js';
 
 const SCREEN_IDS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
-// Toasts stay live under the lock overlay: they hold no vault data.
-const LIVE_UNDER_LOCK = new Set(['toast-container']);
-
-// While the lock overlay shows, everything it covers is inert: nothing there takes the focus
-// or a click, and nothing there is read out (it leaves the accessibility tree).
+// While the lock overlay shows, it holds the focus above any open dialog: everything it covers
+// is inert (nothing there takes the focus or a click, and nothing there is read out).
 export function set_lock_overlay_shown(shown) {
   const overlay = by_id('lock-overlay');
   if (!overlay) return;
-  for (const element of [...overlay.parentElement.children, ...document.body.children]) {
-    if (element === overlay || element.contains(overlay) || LIVE_UNDER_LOCK.has(element.id)) continue;
-    element.toggleAttribute('inert', shown);
-  }
+  set_lock_layer(shown ? overlay : null);
   if (shown) show(overlay);
   else hide(overlay);
 }

@@ -12,9 +12,11 @@
 //   on_close         runs on every closing, however it happened (wipe typed passwords, revoke URLs)
 //   keeps_settings   opening it leaves the settings dialog open (default: settings closes first,
 //                    unsaved, as every dialog opened from settings does)
-// Every dialog opens scrolled to its top, and on closing gives the focus back to the control
-// that had it when the dialog opened.
+// Every dialog opens scrolled to its top and holds the focus while it is the top layer: the page
+// beneath it, and a dialog it was opened over, are inert, and Tab and Shift+Tab go round its own
+// controls. On closing it gives the focus back to the control that had it when it opened.
 import { by_id, hide, is_shown, show } from '../frame/dom.js';
+import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { forget_on_erase, forget_on_lock } from './forget.js';
 
 const registry = new Map();
@@ -112,6 +114,7 @@ export function open_dialog(id) {
   entry?.reset?.(overlay);
   set_modal_open(true);
   show(overlay);
+  hold_focus_in(overlay);
   for (const scrolled of [overlay, ...overlay.querySelectorAll('*')]) {
     if (scrolled.scrollTop !== 0) scrolled.scrollTop = 0;
   }
@@ -129,6 +132,7 @@ export function close_dialog(id) {
   // page's end: with no opener to go back to, Tab would then reach nothing.
   if (focus_was_inside) document.activeElement.blur();
   hide(overlay);
+  release_focus_from(overlay);
   if (!any_dialog_open()) set_modal_open(false);
   if (was_open) entry?.on_close?.(overlay);
   if (was_open && entry && (focus_was_inside || document.activeElement === document.body)) {
