@@ -47,13 +47,19 @@ function set_switch(toggle, on) {
   toggle.setAttribute('aria-checked', on ? 'true' : 'false');
 }
 
-// A click on the switch, or on its row's words, flips it; the rest of the row is inert. The
-// switch acts only when the dialog closes with saving.
+// A click on the switch, or on its row's words, flips it; the rest of the row is inert. Each
+// switch is a stop in the Tab order, and Space or Enter on it flips it as a click does (a key
+// held down flips it once). The switch acts only when the dialog closes with saving.
 export function bind_settings_toggle(id) {
   const toggle = by_id(id);
   if (!toggle) return;
   set_switch(toggle, is_switch_on(toggle));
   toggle.addEventListener('click', () => set_switch(toggle, !is_switch_on(toggle)));
+  toggle.addEventListener('keydown', (event) => {
+    if (event.key !== ' ' && event.key !== 'Enter') return;
+    event.preventDefault();
+    if (!event.repeat) set_switch(toggle, !is_switch_on(toggle));
+  });
   document.querySelector(`.settings-row-toggle[data-toggle="${id}"]`)?.addEventListener('click', (event) => {
     const target = event.target;
     if (target.tagName === 'LABEL' || target.classList?.contains('settings-row-label')) {
