@@ -217,10 +217,11 @@ describe('the export dialogs', () => {
         hint: document.getElementById('export-scope-hint').textContent,
         redact: document.getElementById('export-redact-passwords').checked,
         selected: [...document.querySelectorAll('#export-scope-list .selected')].map((o) => o.dataset.value),
-        focused_field: document.activeElement?.tagName === 'INPUT',
+        master: document.getElementById('export-master-password').value,
+        focused: document.activeElement?.id,
       })), {
         scope: 'full', trigger: 'Full vault; everything', hint: 'Entries, notes, 2FA, cards, folders & settings',
-        redact: true, selected: ['full'], focused_field: false,
+        redact: true, selected: ['full'], master: '', focused: 'export-master-password',
       });
     });
   });

@@ -37,6 +37,5 @@ function export_to_clipboard() {
 }
 
 export function wire_export_to_clipboard_dialog() {
-  // opens with no field focused
-  wire_export_dialog(DIALOG, { focus: '.modal', run: export_to_clipboard });
+  wire_export_dialog(DIALOG, { focus: `#${DIALOG.master}`, run: export_to_clipboard });
 }

@@ -98,8 +98,9 @@ export function run_export(dialog, finish) {
   });
 }
 
-// Cancel and the backdrop close it; Escape does not. A lock leaves it open beneath the lock
-// overlay, but not what was typed in it.
+// Cancel and the backdrop close it; Escape does not. Enter in a password field runs it, as the
+// dialog's one action. A lock leaves it open beneath the lock overlay, but not what was typed in
+// it.
 export function wire_export_dialog(dialog, { focus, run }) {
   register_dialog(dialog.id, {
     reset: () => reset(dialog),
@@ -112,5 +113,12 @@ export function wire_export_dialog(dialog, { focus, run }) {
   for (const prefix of dialog.pickers) wire_export_dropdown(prefix);
   by_id(dialog.cancel)?.addEventListener('click', () => close_dialog(dialog.id));
   by_id(dialog.run)?.addEventListener('click', () => { run(); });
+  for (const id of [dialog.master, dialog.reveal]) {
+    by_id(id)?.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || event.isComposing) return;
+      event.preventDefault();
+      run();
+    });
+  }
   forget_on_lock(() => empty_passwords(dialog));
 }
