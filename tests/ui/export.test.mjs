@@ -190,8 +190,8 @@ describe('the export dialogs', () => {
         assert.equal(await text_of(page, 'export-error'), c.message, JSON.stringify(c));
         assert.equal(await is_hidden(page, 'export-error'), false);
         assert.deepEqual(calls_of(invocations.slice(before_calls), 'verify_view_password', 'verify_master_password', 'export_vault'), c.calls);
-        // the typed passwords do not outlive the run, and the dialog stays open
-        assert.deepEqual([await value_of(page, 'export-master-password'), await value_of(page, 'export-reveal-password')], ['', '']);
+        // a check that says no leaves the dialog open with the passwords as typed
+        assert.deepEqual([await value_of(page, 'export-master-password'), await value_of(page, 'export-reveal-password')], [c.master, c.reveal]);
         assert.equal(await is_hidden(page, 'export-modal'), false);
       }
 
@@ -287,8 +287,8 @@ describe('the export dialogs', () => {
       assert.deepEqual(calls_of(invocations, 'write_export_file'), []);
       assert.equal(await is_hidden(page, 'export-to-file-modal'), false);
       assert.equal(await is_hidden(page, 'export-to-file-error'), true);
+      assert.equal(await value_of(page, 'export-to-file-master-password'), MASTER, 'what was typed stays');
 
-      await page.fill('#export-to-file-master-password', MASTER);
       await save_as(out('notes.csv'));
       await run_dialog(page, 'export-to-file-do');
       assert.equal(fs.readFileSync(out('notes.csv'), 'utf8'), expected_csv('notes_only', true));
@@ -323,6 +323,7 @@ describe('the export dialogs', () => {
       await run_dialog(page, 'export-to-file-do');
       assert.match(await text_of(page, 'export-to-file-error'), /^Serialization error: /);
       assert.equal(await is_hidden(page, 'export-to-file-modal'), false);
+      assert.equal(await value_of(page, 'export-to-file-master-password'), MASTER);
     });
   });
 

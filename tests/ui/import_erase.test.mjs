@@ -94,7 +94,7 @@ describe('import', () => {
         assert.match(await text_of(page, 'import-error'), c.message);
         assert.equal(calls_of(invocations, 'import_vault').length, c.calls);
         assert.equal(await is_hidden(page, 'import-modal'), false);
-        assert.equal(await value_of(page, 'import-json'), c.calls === 0 ? c.text : '', 'a run empties the box');
+        assert.equal(await value_of(page, 'import-json'), c.text, 'a refused text stays to be put right');
       }
       await page.fill('#import-json', '{"entries": []}');
       await press(page, 'import-do');

@@ -146,7 +146,7 @@ describe('master-password change', () => {
       await page.press('#change-confirm', 'Enter');
       await page.waitForFunction(() => !document.getElementById('change-password-error').classList.contains('hidden'));
       assert.equal(await error(page), 'Invalid password');
-      assert.deepEqual(await fields(page), ['', '', ''], 'typed master passwords go after every attempt');
+      assert.deepEqual(await fields(page), ['Not-The-Password-1', NEW_MASTER, NEW_MASTER], 'a refused change keeps what was typed');
       assert.equal(await is_open(page, 'change-password-modal'), true);
 
       // the backdrop does not close it; Escape does, and empties what was typed

@@ -2,8 +2,9 @@
 // current one and re-encrypts the vault under the new one. The vault stays unlocked.
 //
 // Master passwords typed here are never kept longer than needed: the three fields are emptied
-// when the dialog closes however it closes, after every attempt that reached the core, and when
-// the vault locks.
+// when the dialog closes however it closes (a change that went through closes it) and when the
+// vault locks. A change the core refused (a wrong current password, say) leaves them as typed,
+// to be put right and sent again.
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { run_busy } from '../shared/busy_button.js';
@@ -55,8 +56,6 @@ async function submit_change_master_password(event) {
     } catch (e) {
       show_message(error, core.failure_text(e));
       return false;
-    } finally {
-      empty_fields();
     }
   });
   if (changed === true) close_change_password_dialog();

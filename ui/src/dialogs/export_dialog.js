@@ -1,7 +1,8 @@
 // What the two export dialogs share: opening fresh, the password checks, the run that exports
 // the chosen scope, and forgetting what was typed. Both check the master password, and the
-// password to reveal when one is set, with the core before anything is exported; the typed
-// passwords never outlive a run, a closing of the dialog or a lock.
+// password to reveal when one is set, with the core before anything is exported. A check or a
+// save dialog that says no leaves the passwords as typed, to be put right and tried again; they
+// are emptied when the dialog closes (an export that went through closes it) and on a lock.
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, hide, show, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
@@ -74,8 +75,8 @@ async function verify_export_passwords(dialog) {
 }
 
 // One run of either dialog, at most one at a time: the checks, the export in the chosen scope,
-// then the dialog's own finish. A lock while it waits ends it quietly: nothing of the vault
-// goes out after a lock.
+// then the dialog's own finish, which closes the dialog once the export went out. A lock while
+// it waits ends it quietly: nothing of the vault goes out after a lock.
 export function run_export(dialog, finish) {
   return run_busy(dialog.busy, by_id(dialog.run), null, async () => {
     const epoch = epoch_ticket();
@@ -92,8 +93,6 @@ export function run_export(dialog, finish) {
       await finish(apply_export_scope(text, choice.scope), choice);
     } catch (e) {
       show_error(dialog, core.failure_text(e) || 'Export failed');
-    } finally {
-      empty_passwords(dialog);
     }
   });
 }

@@ -24,7 +24,8 @@ const text_area = () => by_id('import-json');
 const error_line = () => by_id('import-error');
 
 // What was pasted or loaded is often a whole export with every password in clear: it stays in
-// the box only until it is imported, the dialog closes or the vault locks.
+// the box only until it is imported, the dialog closes or the vault locks. A text the core
+// refused stays, to be put right and imported again.
 function empty_text_area() {
   const field = text_area();
   if (field) field.value = '';
@@ -88,8 +89,6 @@ export function submit_import() {
     } catch (e) {
       show_message(error_line(), core.failure_text(e));
       return;
-    } finally {
-      empty_text_area();
     }
     close_dialog(IMPORT);
     // after a lock the unlock reloads every list anyway
