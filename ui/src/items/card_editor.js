@@ -1,6 +1,7 @@
 // The card editor: adds a card, or edits one filled from get_card. Emptying a text field of a
 // stored card clears that field; the core keeps an expiry month or year once set, so emptying
-// one is refused with a line that says so rather than saved as if it had worked.
+// one is refused with a line that says so rather than saved as if it had worked. A stored year
+// outside the years the field offers is kept as it is unless the user changes it.
 import * as core from '../frame/command_client.js';
 import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
@@ -16,6 +17,9 @@ import { items_changed } from '../shared/item_events.js';
 import { render_card_detail } from './card_detail.js';
 import { redraw_favorites_list } from './detail_drawing.js';
 import { is_field_shown, set_field_shown } from './field_mask.js';
+import {
+  changed_fields_pass, check_changed_fields_only, forget_filled_values, remember_filled_values,
+} from './changed_field_checks.js';
 import { reload_then_toast, run_save } from './item_saves.js';
 
 // Counts the editor's openings: a late get_card answer fills only its own.
@@ -79,6 +83,7 @@ function empty_editor() {
   by_id(YEAR).value = '';
   init_icon_picker('card-icon-picker', null, DEFAULT_ICON);
   editor_loaded = null;
+  forget_filled_values(by_id('card-form'));
 }
 
 function fill_editor(card) {
@@ -87,6 +92,7 @@ function fill_editor(card) {
   by_id(YEAR).value = text_of(card.expiry_year);
   init_icon_picker('card-icon-picker', card.icon || null, DEFAULT_ICON);
   editor_loaded = card;
+  remember_filled_values(by_id('card-form'));
 }
 
 async function load_into_editor(id, opening) {
@@ -162,7 +168,7 @@ async function refresh_card_detail(id) {
 
 async function save_card_form(event) {
   event?.preventDefault();
-  if (is_busy('saving_card')) return;
+  if (is_busy('saving_card') || !changed_fields_pass(by_id('card-form'))) return;
   const id = by_id('card-id').value.trim() || null;
   const request = read_form();
   const error = by_id('card-error');
@@ -194,6 +200,7 @@ async function save_card_form(event) {
 export function wire_card_editor() {
   register_dialog(DIALOG, { on_backdrop: close_card_editor, focus: '#card-name' });
   by_id('card-cancel')?.addEventListener('click', close_card_editor);
+  check_changed_fields_only(by_id('card-form'));
   by_id('card-form')?.addEventListener('submit', save_card_form);
   by_id('add-card-btn')?.addEventListener('click', () => open_card_editor());
   for (const id of Object.keys(GUARDED_FIELDS)) {

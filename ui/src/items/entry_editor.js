@@ -15,6 +15,9 @@ import { reset_password_toggle, update_password_count, wire_entry_password_field
 import { reset_generator_choices, wire_generator } from './generator.js';
 import { find_template, GENERIC_TEMPLATE } from './templates.js';
 import { count_entry_editor_opening, entry_editor_opening } from './entry_editor_openings.js';
+import {
+  changed_fields_pass, check_changed_fields_only, forget_filled_values, remember_filled_values,
+} from './changed_field_checks.js';
 
 const FIELDS = ['title', 'username', 'password', 'url', 'notes'];
 const OPTIONAL_FIELDS = ['username', 'password', 'url', 'notes'];
@@ -49,6 +52,7 @@ export function open_entry_editor(template = null) {
   const chosen = typeof template === 'string' ? find_template(template) : (template ?? GENERIC_TEMPLATE);
   begin_opening('entry.addEntry');
   by_id('entry-form').reset();
+  forget_filled_values(by_id('entry-form'));
   by_id('entry-id').value = '';
   reset_generator_choices();
   apply_entry_template(chosen.id);
@@ -67,6 +71,7 @@ export function open_entry_editor_for_edit(entry) {
   by_id('entry-id').value = entry.id;
   apply_entry_template(GENERIC_TEMPLATE.id);
   for (const name of FIELDS) input_of(name).value = entry[name] ?? '';
+  remember_filled_values(by_id('entry-form'));
   init_icon_picker('entry-icon-picker', entry.icon || null, 'key');
   show_editor();
 }
@@ -122,6 +127,7 @@ async function save() {
 
 function save_entry_form(event) {
   event.preventDefault();
+  if (!changed_fields_pass(by_id('entry-form'))) return undefined;
   const submit = by_id('entry-form').querySelector('button[type="submit"]');
   return run_busy('saving_entry', submit, 'Saving…', save);
 }
@@ -133,8 +139,10 @@ export function wire_entry_editor() {
     on_close: () => {
       count_entry_editor_opening();
       input_of('password').value = '';
+      forget_filled_values(by_id('entry-form'));
     },
   });
+  check_changed_fields_only(by_id('entry-form'));
   by_id('entry-form')?.addEventListener('submit', save_entry_form);
   by_id('modal-cancel')?.addEventListener('click', close_entry_editor);
   by_id('add-entry-btn')?.addEventListener('click', () => open_entry_editor());
