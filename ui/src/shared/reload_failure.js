@@ -1,4 +1,6 @@
 // Once a change went through, a list reload that fails is told as that, not as a failed change.
+// A list that cannot be fetched is told by its reload (see item_events.js); what reaches here is a
+// fault the reload did not expect.
 import * as core from '../frame/command_client.js';
 import { show_toast } from './toast.js';
 
