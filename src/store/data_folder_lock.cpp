@@ -75,6 +75,24 @@ void DataFolderClaim::release() noexcept {
   took_lock_ = false;
 }
 
+std::vector<FolderIdentity> held_data_folder_trees() {
+  std::vector<FolderHandle> held;
+  {
+    Registry& r = registry();
+    const std::lock_guard hold(r.mutex);
+    for (const detail::HeldFolderLock& h : r.held) {
+      if (auto copy = h.folder.duplicate()) held.push_back(std::move(*copy));
+    }
+  }
+  // Listed without the registry's mutex: claims and releases need not wait for a walk through the folders.
+  std::vector<FolderIdentity> identities;
+  for (const FolderHandle& folder : held) {
+    const auto tree = folder.subtree();
+    identities.insert(identities.end(), tree.begin(), tree.end());
+  }
+  return identities;
+}
+
 Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir) {
   Registry& r = registry();
   const std::lock_guard hold(r.mutex);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "store/folder_handle.hpp"
 #include "model/app_error.hpp"
@@ -52,6 +53,10 @@ class DataFolderClaim {
   detail::HeldFolderLock* held_ = nullptr;
   bool took_lock_ = false;
 };
+
+// Every folder within the data folders this process holds now: each held folder and every folder below it, by
+// identity, wherever those folders are now and whatever names lead to them.
+std::vector<FolderIdentity> held_data_folder_trees();
 
 // Opens the data folder `dir` leads to now (it must exist) and claims it for this process. `VaultInUse` when
 // another process holds it; other failures carry the system's text. Never blocks.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "store/atomic_file.hpp"
 #include "store/storage_location.hpp"
 
 namespace quorix::crypto {
@@ -14,6 +15,26 @@ namespace quorix::crypto {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// Deeper than any folder the program makes; a bound that a folder nested without end cannot pass.
+constexpr int kSubtreeDepth = 32;
+
+Result<FolderIdentity> identity_of(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(os_error(errno));
+  return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+void collect_subtree(const FolderHandle& folder, int depth, std::vector<FolderIdentity>& out) {
+  auto self = identity_of(folder.fd());
+  if (!self) return;
+  out.push_back(*self);
+  if (depth == kSubtreeDepth) return;
+  for (const std::string& name : folder_entries(folder)) {
+    struct stat info {};
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) continue;
+    if (auto child = folder.open_child(name, false)) collect_subtree(*child, depth + 1, out);
+  }
+}
 
 }  // namespace
 
@@ -38,6 +59,29 @@ Result<FolderHandle> FolderHandle::duplicate() const {
   UniqueFd copy(::fcntl(fd(), F_DUPFD_CLOEXEC, 0));
   if (!copy.valid()) return fail(os_error(errno));
   return FolderHandle(std::move(copy));
+}
+
+Result<std::vector<FolderIdentity>> FolderHandle::lineage() const {
+  std::vector<FolderIdentity> chain;
+  // O_PATH: climbing needs no right to read a folder on the way, only to pass through it.
+  UniqueFd at(::fcntl(fd(), F_DUPFD_CLOEXEC, 0));
+  if (!at.valid()) return fail(os_error(errno));
+  for (;;) {
+    auto current = identity_of(at.get());
+    if (!current) return fail(std::move(current.error()));
+    // The root is its own parent.
+    if (!chain.empty() && chain.back() == *current) return chain;
+    chain.push_back(*current);
+    UniqueFd parent(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid()) return fail(os_error(errno));
+    at = std::move(parent);
+  }
+}
+
+std::vector<FolderIdentity> FolderHandle::subtree() const {
+  std::vector<FolderIdentity> identities;
+  collect_subtree(*this, 0, identities);
+  return identities;
 }
 
 bool FolderHandle::removed() const noexcept {

@@ -3,14 +3,25 @@
 // renamed, another folder put at its name.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
 namespace quorix::crypto {
+
+// A folder told by what it is (its device and inode), whatever names lead to it: a bind mount of a folder
+// shares its identity.
+struct FolderIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderIdentity&) const = default;
+};
 
 class FolderHandle {
  public:
@@ -30,6 +41,13 @@ class FolderHandle {
 
   int fd() const noexcept { return fd_.get(); }
   bool valid() const noexcept { return fd_.valid(); }
+
+  // This folder's identity, then its parent's and so on up to the root, each reached through "..": where the
+  // folder is now, however it was named when it was opened.
+  Result<std::vector<FolderIdentity>> lineage() const;
+
+  // This folder's identity and those of every folder below it (links are not followed; at most 32 levels).
+  std::vector<FolderIdentity> subtree() const;
 
   // Whether the folder has been removed since it was opened: nothing can be written in it any more.
   bool removed() const noexcept;

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <span>
 
 #include "store/atomic_file.hpp"
 #include "store/bounded_file_read.hpp"
+#include "store/data_folder_lock.hpp"
 #include "store/storage_location.hpp"
 #include "text/utf8_text.hpp"
 
@@ -37,6 +39,23 @@ Result<bool> is_in_data_folder(const fs::path& folder) {
   }
 }
 
+// Whether the open `folder` is a data folder this process holds, a folder in one, or lies below one. The held
+// folders are found by what they are, not by the name they were opened through: a session keeps saving into its
+// folder after a rename or a re-pointed link, and an export through the new name must not replace its vault.
+// The target's folder is climbed through "..", and a bind mount of a folder in the data folder has that
+// folder's identity.
+Result<bool> is_in_held_data_folder(const crypto::FolderHandle& folder) {
+  const auto held = crypto::held_data_folder_trees();
+  if (held.empty()) return false;
+  auto lineage = folder.lineage();
+  if (!lineage) return fail(std::move(lineage.error()));
+  return std::ranges::any_of(*lineage, [&](const crypto::FolderIdentity& at) {
+    return std::ranges::find(held, at) != held.end();
+  });
+}
+
+AppError own_folder_refusal() { return AppError::serialization("Cannot export into the vault's own folder"); }
+
 }  // namespace
 
 Result<void> write_export_text(const std::string& path, std::string_view contents) {
@@ -44,13 +63,21 @@ Result<void> write_export_text(const std::string& path, std::string_view content
   if (path.empty()) return fail(crypto::os_error(ENOENT));
   if (auto text = crypto::check_path_text(target); !text) return text;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  // The data folder at its name now, which may hold a vault no session has opened yet.
   auto inside = is_in_data_folder(folder);
   if (!inside) return fail(std::move(inside.error()));
-  if (*inside) return fail(AppError::serialization("Cannot export into the vault's own folder"));
-  // A new file or a regular file; a FIFO, device, folder or link there is refused before anything is opened.
+  if (*inside) return fail(own_folder_refusal());
+  // The target's folder is opened once: the check below and the write are both about this one folder.
+  auto place = crypto::open_folder_of(target);
+  if (!place) return fail(std::move(place.error()));
+  auto held = is_in_held_data_folder(place->folder);
+  if (!held) return fail(std::move(held.error()));
+  if (*held) return fail(own_folder_refusal());
+  // A new file or a regular file; a FIFO, device, folder or link there is refused before anything is opened. The
+  // file is replaced by a rename, so one that is a hard link to a file elsewhere leaves that file as it was.
   if (auto kind = crypto::check_replaceable_file(target); !kind) return fail(std::move(kind.error()));
   return crypto::replace_file_atomically(
-      target, {std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size())});
+      place->folder, place->name, {std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size())});
 }
 
 Result<std::string> read_import_text(const std::string& path) {

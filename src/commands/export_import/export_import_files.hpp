@@ -17,8 +17,9 @@ inline constexpr std::uint64_t kImportFileMaxBytes = 64ull * 1024 * 1024;
 // link, a folder, a FIFO, a device) is refused without being opened, so the command never blocks. The text is
 // written to a new temporary file (owner read/write only) in the same folder, flushed, and renamed over the
 // target, so an existing file is replaced whole and takes the owner-only mode too. A target in the data folder
-// (or below it) is refused: an export must never replace the vault or its attachments. Missing parent folders
-// are not created.
+// (or below it) is refused: an export must never replace the vault or its attachments. That is the folder the
+// data folder's name leads to now, and any data folder this process holds for a session, wherever it is now and
+// however the path names it. Missing parent folders are not created.
 Result<void> write_export_text(const std::string& path, std::string_view contents);
 
 // Reads a regular file of at most 64 MiB whose bytes are valid UTF-8; the text comes back unchanged.
