@@ -19,6 +19,7 @@ struct detail::HeldFolderLock {
   FolderHandle folder;  // closing it lets go of the lock
   std::size_t claims;
   std::filesystem::path path;  // the name it was first claimed by
+  std::size_t claims_made;     // every claim since the lock was taken, released ones included
 };
 
 namespace {
@@ -51,6 +52,12 @@ DataFolderClaim& DataFolderClaim::operator=(DataFolderClaim&& other) noexcept {
 DataFolderClaim::~DataFolderClaim() { release(); }
 
 const FolderHandle& DataFolderClaim::folder() const noexcept { return held_->folder; }
+
+bool DataFolderClaim::sole_claim_since_lock() const {
+  if (!took_lock_) return false;
+  const std::lock_guard hold(registry().mutex);
+  return held_->claims_made == 1;
+}
 
 Result<FolderHandle> DataFolderClaim::open_folder() const {
   if (auto by_name = FolderHandle::open(held_->path)) {
@@ -103,6 +110,7 @@ Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir) {
   for (detail::HeldFolderLock& held : r.held) {
     if (held.device == info.st_dev && held.inode == info.st_ino) {
       ++held.claims;
+      ++held.claims_made;
       return DataFolderClaim(&held, false);  // this process holds it already; the new descriptor is closed
     }
   }
@@ -112,7 +120,7 @@ Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir) {
     if (errno == EWOULDBLOCK) return fail(AppError::vault_in_use());
     return fail(os_error(errno));
   }
-  r.held.push_back(detail::HeldFolderLock{info.st_dev, info.st_ino, std::move(*folder), 1, dir});
+  r.held.push_back(detail::HeldFolderLock{info.st_dev, info.st_ino, std::move(*folder), 1, dir, 1});
   return DataFolderClaim(&r.held.back(), true);
 }
 

@@ -38,6 +38,9 @@ class DataFolderClaim {
   // True when this claim took the lock: no other claim of this process held the folder, so no save of this
   // process can be under way there and files that interrupted writes left behind may be cleared away.
   bool took_lock() const noexcept { return took_lock_; }
+  // True while this claim took the lock and no other claim of this process has been made on the folder since:
+  // no session of this process but this claim's can have written in the folder since it was locked.
+  bool sole_claim_since_lock() const;
   // The locked folder, open since the claim; valid while this claim holds it.
   const FolderHandle& folder() const noexcept;
   // The locked folder opened again for one piece of work: through the name it was claimed by when that name

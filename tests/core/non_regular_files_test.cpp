@@ -266,7 +266,8 @@ TEST_F(SpecialFilesTest, AtTheExportTarget) {
 
 // Attachment writes use temporary files of their own, and what interrupted writes left (under the temporary
 // names of earlier and of this version) is cleared away at the next unlock: links and special files are removed
-// themselves, never followed or opened; folders and the `.new` files of a change of password stay.
+// themselves, never followed or opened; folders and a recorded attachment's `.new` (left by a change of password)
+// stay.
 TEST_F(SpecialFilesTest, AtAnAttachmentsTemporaryNames) {
   test::TempDir sources;
   const fs::path source = sources.path() / "note.txt";
@@ -281,7 +282,7 @@ TEST_F(SpecialFilesTest, AtAnAttachmentsTemporaryNames) {
       crypto::replacement_temp_path(attachments_dir() / commands::attachment_file_name(id)),
       crypto::replacement_temp_path(attachments_dir() / commands::attachment_pending_name(first_id)),
   };
-  const fs::path pending = attachments_dir() / commands::attachment_pending_name(id);
+  const fs::path pending = attachments_dir() / commands::attachment_pending_name(first_id);
   write(pending, "left by a change of password");
   for (const Kind kind : kinds_) {
     SCOPED_TRACE(kind_name(kind));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <cerrno>
 
@@ -65,6 +66,14 @@ bool is_interrupted_write(std::string_view name) {
   return target && (is_id_with(*target, ".bin") || is_id_with(*target, ".new"));
 }
 
+// The id of an attachment's file or of its re-encrypted copy; nothing for any other name.
+std::optional<std::string_view> attachment_file_id(std::string_view name) {
+  for (const std::string_view extension : {std::string_view(".bin"), std::string_view(".new")}) {
+    if (is_id_with(name, extension)) return name.substr(0, name.size() - extension.size());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<void> store_attachment_file(const crypto::FolderHandle& dir, std::string_view id_text,
@@ -79,6 +88,14 @@ void remove_attachment_files(const crypto::FolderHandle& dir, std::string_view i
 
 void remove_interrupted_attachment_writes(const crypto::FolderHandle& dir) noexcept {
   crypto::remove_leftover_files(dir, is_interrupted_write);
+}
+
+void remove_unnamed_attachment_files(const crypto::FolderHandle& dir,
+                                     const std::function<bool(std::string_view id)>& is_named) noexcept {
+  crypto::remove_leftover_files(dir, [&](std::string_view name) {
+    const auto id = attachment_file_id(name);
+    return id && !is_named(*id);
+  });
 }
 
 std::vector<std::string> remove_all_attachment_files(const crypto::FolderHandle& data_folder) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,14 @@ void remove_attachment_files(const crypto::FolderHandle& dir, std::string_view i
 // files are never touched (the reading rule of attachment_rekey.hpp settles them), nor anything that is not
 // named like an attachment's temporary file. Call it only while no attachment write to `dir` can be under way.
 void remove_interrupted_attachment_writes(const crypto::FolderHandle& dir) noexcept;
+
+// Removes the attachment files in `dir` (`<id>.bin`, `<id>.new`) whose id `is_named` refuses: those an add left
+// when it was cut short between writing its file and saving the vault that lists it, or a removal cut short
+// between that save and removing the file. A link at such a name is removed itself, never followed; anything
+// not named like an attachment file stays. Call it only with the ids every vault that may still be saved in
+// this folder names, while no attachment write to `dir` can be under way.
+void remove_unnamed_attachment_files(const crypto::FolderHandle& dir,
+                                     const std::function<bool(std::string_view id)>& is_named) noexcept;
 
 // Removes every file of the attachments folder in `data_folder` (files, links and special files alike; a folder
 // found there stays), then the attachments folder itself once it is empty: what an erased vault leaves behind.

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "commands/vault/password_rules.hpp"
@@ -63,14 +66,33 @@ Result<crypto::DataFolderClaim> claim_for_session() {
   return claim;
 }
 
+// The attachments folder of an unlocked vault holds only the files its records name. An add cut short between
+// writing its file and saving the vault, or a removal cut short between the save and removing the file, leaves a
+// file no record names; the vault just read is the one every later save starts from, so such a file can never
+// be read again. Only while no other session of this process has had the folder since its lock was taken
+// (other processes are kept out by the lock): then no other vault of this process can name a file there.
+void remove_unnamed_attachments(const crypto::Session& unlocked) {
+  if (!unlocked.data_folder.holds() || !unlocked.data_folder.sole_claim_since_lock()) return;
+  auto folder = unlocked.data_folder.open_folder();
+  if (!folder) return;
+  auto attachments = folder->open_child(crypto::kAttachmentsDirName, false);
+  if (!attachments) return;  // none yet, or not a folder we would use
+  std::set<std::string, std::less<>> named;
+  for (const AttachmentMeta& meta : unlocked.vault.attachments) named.insert(meta.id.to_string());
+  remove_unnamed_attachment_files(*attachments, [&](std::string_view id) { return named.contains(id); });
+}
+
 // Puts a new session in place of whatever was open. Should the holder be poisoned, the new session is wiped at
-// once: its vault is on disk (or was read from it), but no command could reach it.
-Result<OkResponse> install_session(CommandContext& context, crypto::Session session) {
+// once: its vault is on disk (or was read from it), but no command could reach it. `before` runs with the
+// holder locked, just before the swap.
+Result<OkResponse> install_session(CommandContext& context, crypto::Session session,
+                                   void (*before)(const crypto::Session&) = nullptr) {
   auto guard = context.lock_session();
   if (!guard) {
     crypto::drop_session(session);
     return fail(std::move(guard.error()));
   }
+  if (before != nullptr) before(session);
   guard->replace(std::move(session));
   return OkResponse{.ok = true};
 }
@@ -127,7 +149,9 @@ Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
   if (!loaded) return fail(std::move(loaded.error()));
   crypto::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
                           loaded->kdf_level, std::move(*claim)};
-  return install_session(context, std::move(session));
+  // With the holder locked: an unlock of this process that claims the folder meanwhile cannot add a file there
+  // before the clearing is over.
+  return install_session(context, std::move(session), remove_unnamed_attachments);
 }
 
 Result<void> cmd_lock(CommandContext& context) {
