@@ -1,6 +1,6 @@
 // What work cut short leaves in the attachments folder, with the command driver as the program would run: the
 // files of adds killed before their vault was saved go at the next unlock, which keeps every file a record names
-// and nothing else of ours.
+// and nothing else of ours; and a new vault made where an erase was cut short starts with an empty folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,6 +37,8 @@ std::string added_id(const std::string& answer) { return answer.substr(std::stri
 std::string add_attachment_args(const std::string& entry_id, const fs::path& source) {
   return "{\"request\":{\"entry_id\":\"" + entry_id + "\",\"path\":\"" + source.string() + "\"}}";
 }
+
+std::string create_args() { return "{\"request\":{\"password\":\"" + std::string(kPassword) + "\"}}"; }
 
 void write_file(const fs::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
@@ -174,6 +176,51 @@ TEST_F(AttachmentLeftoversTest, AnUnlockRemovesOnlyTheFilesNoRecordNames) {
   EXPECT_EQ(attachment_folder(), stays);
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_EQ(driver.call("get_attachment", "{\"id\":\"" + named + "\"}"), "{\"ok\":\"YSBwYWdl\"}");
+}
+
+// An erase removes the vault file first and its attachment files after it; one cut short in between leaves the
+// files with no vault. A vault created there starts with none of them, temporary and re-encrypted files included.
+TEST_F(AttachmentLeftoversTest, ANewVaultWhereAnEraseWasCutShortStartsWithNoAttachmentFiles) {
+  make_vault(data_dir(), kPassword);
+  const fs::path source = root_.path() / "page.txt";
+  write_file(source, "a page");
+  {
+    DriverProcess driver(root_.path());
+    const std::string entry = open_with_entry(driver);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(acknowledged(driver.call("add_attachment", add_attachment_args(entry, source))));
+    driver.kill();
+  }
+  fs::remove(data_dir() / "vault.bin");
+  write_file(attachments_dir() / crypto::replacement_temp_name(commands::attachment_file_name(Uuid::generate_v4().to_string())),
+             "cut short");
+  write_file(attachments_dir() / commands::attachment_pending_name(Uuid::generate_v4().to_string()), "staged");
+  ASSERT_EQ(attachment_folder().size(), 5u);
+
+  DriverProcess driver(root_.path());
+  EXPECT_EQ(driver.call("create_vault", create_args()), kOk);
+  EXPECT_EQ(attachment_folder(), std::set<std::string>{});
+  const std::string added = driver.call("add_entry", add_entry_args("new"));
+  ASSERT_TRUE(acknowledged(added));
+  ASSERT_TRUE(acknowledged(driver.call("add_attachment", add_attachment_args(added_id(added), source))));
+  EXPECT_EQ(attachment_folder(), files_records_name());
+}
+
+// What cannot be removed is reported and no vault is made: a new vault must not start beside an old one's files.
+TEST_F(AttachmentLeftoversTest, ANewVaultIsRefusedClearlyWhileTheOldFilesCannotBeRemoved) {
+  fs::create_directories(attachments_dir() / "kept-folder");
+  write_file(attachments_dir() / "kept-folder" / "inside.txt", "x");
+  write_file(attachments_dir() / commands::attachment_file_name(Uuid::generate_v4().to_string()), "sealed");
+
+  DriverProcess driver(root_.path());
+  EXPECT_EQ(driver.call("create_vault", create_args()),
+            "{\"err\":\"Serialization error: Cannot remove the files an earlier vault left: attachments/kept-folder\"}");
+  EXPECT_FALSE(fs::exists(data_dir() / "vault.bin"));
+  EXPECT_EQ(driver.call("is_unlocked", "{}"), "{\"ok\":false}");
+  EXPECT_EQ(attachment_folder(), std::set<std::string>{"kept-folder"});
+
+  fs::remove_all(attachments_dir() / "kept-folder");
+  EXPECT_EQ(driver.call("create_vault", create_args()), kOk);
+  EXPECT_FALSE(fs::exists(attachments_dir()));
 }
 
 }  // namespace

@@ -82,6 +82,21 @@ void remove_unnamed_attachments(const crypto::Session& unlocked) {
   remove_unnamed_attachment_files(*attachments, [&](std::string_view id) { return named.contains(id); });
 }
 
+// The attachments folder of a new vault starts empty: files an erase cut short left behind would otherwise be
+// kept beside a vault that never named them. What cannot be removed fails the creation before any vault file is
+// written. While another session of this process holds the folder its records may name files there: they stay,
+// and the first unlock that holds the folder alone removes what the vault then open does not name.
+Result<void> clear_earlier_attachments(const crypto::DataFolderClaim& claim) {
+  if (!claim.sole_claim_since_lock()) return {};
+  auto folder = claim.open_folder();
+  if (!folder) return fail(std::move(folder.error()));
+  const std::vector<std::string> left = remove_all_attachment_files(*folder);
+  if (left.empty()) return {};
+  std::string text = "Cannot remove the files an earlier vault left: " + left.front();
+  if (left.size() > 1) text += " and " + std::to_string(left.size() - 1) + " more";
+  return fail(AppError::serialization(std::move(text)));
+}
+
 // Puts a new session in place of whatever was open. Should the holder be poisoned, the new session is wiped at
 // once: its vault is on disk (or was read from it), but no command could reach it. `before` runs with the
 // holder locked, just before the swap.
@@ -122,6 +137,7 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
   if (crypto::vault_file_present(claim->folder())) {
     return fail(AppError::not_implemented("Vault already exists. Use Unlock instead."));
   }
+  if (auto cleared = clear_earlier_attachments(*claim); !cleared) return fail(std::move(cleared.error()));
   crypto::Session session;  // every list empty
   session.vault.settings = new_vault_settings();
   session.master_password = crypto::SecretBytes(password_bytes(request.password));
