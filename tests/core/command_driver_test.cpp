@@ -66,6 +66,16 @@ TEST(CommandDriverTest, AnswersEveryLineInOrder) {
   EXPECT_EQ(run.answers, expected);
 }
 
+// A line longer than many reads of the input, between lines that come in the same read as its end, and a last
+// line with no line end.
+TEST(CommandDriverTest, ALineOverManyReadsIsOneCall) {
+  const std::string version = "{\"cmd\":\"get_app_version\",\"args\":{}}";
+  const std::string long_line = "{\"cmd\":\"get_app_version\",\"args\":{\"pad\":\"" + std::string(1 << 20, 'x') + "\"}}";
+  const DriverRun run = run_driver(version + "\n" + long_line + "\n" + version + "\n" + version);
+  EXPECT_EQ(run.answers, std::vector<std::string>(4, "{\"ok\":{\"name\":\"Quorix\",\"version\":\"0.1.0\"}}"));
+  EXPECT_EQ(run.exit_code, 0);
+}
+
 TEST(CommandDriverTest, ErrorsAreJsonStrings) {
   const DriverRun run = run_driver(
       "{\"cmd\":\"Lock\",\"args\":{}}\n"

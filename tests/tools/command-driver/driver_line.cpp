@@ -23,7 +23,8 @@ LineReader::~LineReader() { crypto::wipe(pending_); }
 
 bool LineReader::next(std::string& line) {
   for (;;) {
-    if (const auto end = pending_.find('\n'); end != std::string::npos) {
+    if (const auto end = pending_.find('\n', searched_); end != std::string::npos) {
+      searched_ = 0;
       line.assign(pending_, 0, end);
       // The rest moves to the front; the bytes it leaves behind are zeroed, the handed-out line with them.
       const std::size_t had = pending_.size();
@@ -41,8 +42,10 @@ bool LineReader::next(std::string& line) {
       if (pending_.empty()) return false;
       line = pending_;
       crypto::wipe(pending_);
+      searched_ = 0;
       return true;
     }
+    searched_ = pending_.size();
     pending_.append(chunk, static_cast<std::size_t>(got));
     wipe_chars(chunk, static_cast<std::size_t>(got));
   }

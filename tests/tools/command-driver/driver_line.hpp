@@ -32,6 +32,7 @@ class LineReader {
  private:
   int fd_;
   std::string pending_;  // read, not yet handed out
+  std::size_t searched_ = 0;  // the first bytes of pending_ that hold no '\n': a long line is searched once
 };
 
 // Writes the whole line and a '\n' straight to `fd`, for the same reason.
