@@ -100,13 +100,13 @@ std::string clean_download_name(std::string_view suggested) {
 std::expected<std::filesystem::path, std::string> place_download(const std::filesystem::path& staged,
                                                                   const std::filesystem::path& folder,
                                                                   std::string_view suggested) {
-  crypto::UniqueFd source(::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  store::UniqueFd source(::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!source.valid()) return std::unexpected("Cannot read the download: " + system_text(errno));
   const std::string name = clean_download_name(suggested);
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
     std::filesystem::path target = folder / candidate_name(name, attempt);
     // O_EXCL: a new file or the next name, never one already there; O_NOFOLLOW: never through a link.
-    crypto::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
+    store::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (!out.valid()) {
       if (errno == EEXIST) continue;
       return std::unexpected("Cannot save to " + target.string() + ": " + system_text(errno));

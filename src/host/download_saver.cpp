@@ -86,7 +86,7 @@ gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* s
   std::string reason;
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
     reason = "Cannot create " + folder.string() + ": " + g_strerror(errno);
-  } else if (auto made = crypto::create_private_dir(staging); !made) {
+  } else if (auto made = store::create_private_dir(staging); !made) {
     reason = "Cannot create " + staging.string() + ": " + made.error().to_string();
   } else {
     gchar* id = g_uuid_string_random();

@@ -163,13 +163,13 @@ void Host::on_activate(GtkApplication*, gpointer self) {
 WebKitWebContext* Host::create_web_context() {
   // Local storage must survive restarts, so website data lives in the data folder; nothing is cached on disk.
   WebKitWebContext* web_context = nullptr;
-  auto folder = crypto::resolve_data_dir();
+  auto folder = store::resolve_data_dir();
   if (folder) {
     // WebKit wants absolute folders; an empty APPDATA names a data folder relative to the current one.
     std::error_code ec;
     auto base = std::filesystem::absolute(*folder, ec);
     auto data_dir = (ec ? *folder : base) / "webview";
-    if (auto made = crypto::create_private_dir(data_dir); !made) {
+    if (auto made = store::create_private_dir(data_dir); !made) {
       trace::log(trace::LogLevel::Warn, kHostLogTarget, made.error().to_string());
     }
     // Caches go to the user's runtime folder (memory-backed, emptied at logout), never next to the vault.

@@ -100,7 +100,7 @@ std::optional<std::string> named_directory(std::string_view name) {
   if (name == "runtime") return g_get_user_runtime_dir();
   if (name == "temp") return g_get_tmp_dir();
   if (name == "appData") {
-    auto folder = crypto::resolve_data_dir();
+    auto folder = store::resolve_data_dir();
     if (folder) return folder->string();
     return std::nullopt;
   }

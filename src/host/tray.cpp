@@ -30,7 +30,7 @@ struct ItemClick {
 // The indicator takes an icon file, not pixels: the icon is written to the user's runtime folder.
 std::expected<std::filesystem::path, std::string> write_icon_file(const config::RgbaImage& image) {
   std::filesystem::path dir = std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier);
-  if (auto made = crypto::create_private_dir(dir); !made) return std::unexpected(made.error().to_string());
+  if (auto made = store::create_private_dir(dir); !made) return std::unexpected(made.error().to_string());
   std::filesystem::path file = dir / (std::string(kIconName) + ".png");
   GdkPixbuf* pixbuf = pixbuf_from_rgba(image);
   GError* error = nullptr;

@@ -16,7 +16,7 @@
 #include "store/storage_location.hpp"
 #include "store/unique_fd.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 namespace {
 
@@ -172,7 +172,7 @@ std::string replacement_temp_name(std::string_view name) {
   temp.append(name, 0, std::min(name.size(), kTempTargetBytes));
   temp += '.';
   std::array<std::uint8_t, kTempRandomDigits / 2> random{};
-  random_bytes(random);
+  crypto::random_bytes(random);
   for (const std::uint8_t b : random) {
     temp += kDigits[b >> 4];
     temp += kDigits[b & 0x0F];
@@ -259,4 +259,4 @@ Result<void> replace_file_atomically(const FolderHandle& folder, std::string_vie
   return folder.sync();
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -18,7 +18,7 @@
 #include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 // A regular file open for reading, no larger than a limit the caller sets. The open never blocks and never
 // follows a link as the path's last component: a FIFO, a device, a directory or a link at the path is refused
@@ -98,4 +98,4 @@ void remove_leftover_files(const FolderHandle& dir, const std::function<bool(std
 // The names of the entries of `dir` (not "." and ".."), in no particular order; nothing when it cannot be listed.
 std::vector<std::string> folder_entries(const FolderHandle& dir);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -11,15 +11,15 @@
 #include "store/session.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 // `attachment_salt` is the settings' salt (absent when the vault has none); only exactly 16 bytes are usable.
-Result<SecretKey> derive_attachment_key(std::span<const std::uint8_t> master_password,
+Result<crypto::SecretKey> derive_attachment_key(std::span<const std::uint8_t> master_password,
                                         std::optional<std::span<const std::uint8_t>> attachment_salt,
                                         std::uint8_t kdf_level);
 
 // The attachment key of the open session: its password, its level and its vault's `attachment_salt`. Missing or
 // malformed salt: `Serialization` "attachment salt missing or invalid". The caller holds the session lock.
-Result<SecretKey> derive_attachment_key(const Session& session);
+Result<crypto::SecretKey> derive_attachment_key(const Session& session);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -12,7 +12,7 @@
 #include "crypto/secure_buffer.hpp"
 #include "store/storage_location.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 namespace {
 
@@ -84,8 +84,8 @@ Result<void> read_at_most(const UniqueFd& fd, std::size_t limit,
     sink(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
     total += static_cast<std::size_t>(got);
   }
-  wipe(chunk);
+  crypto::wipe(chunk);
   return outcome;
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

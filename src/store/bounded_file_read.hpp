@@ -13,7 +13,7 @@
 #include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 // A regular file open for reading, with the size its metadata gave when it was opened (a hint only: the file
 // may still grow or shrink).
@@ -47,4 +47,4 @@ Result<bool> check_replaceable_file(const std::filesystem::path& path);
 Result<void> read_at_most(const UniqueFd& fd, std::size_t limit,
                           const std::function<void(std::span<const std::uint8_t>)>& sink);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -10,7 +10,7 @@
 
 #include "store/storage_location.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 // One locked folder and the number of claims on it. Entries live in a list, so a claim's pointer stays valid.
 struct detail::HeldFolderLock {
@@ -124,4 +124,4 @@ Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir) {
   return DataFolderClaim(&r.held.back(), true);
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

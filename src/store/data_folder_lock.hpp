@@ -19,7 +19,7 @@
 #include "store/folder_handle.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 namespace detail {
 struct HeldFolderLock;  // one locked folder of this process, with its number of claims
@@ -65,4 +65,4 @@ std::vector<FolderIdentity> held_data_folder_trees();
 // another process holds it; other failures carry the system's text. Never blocks.
 Result<DataFolderClaim> claim_data_folder(const std::filesystem::path& dir);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -10,7 +10,7 @@
 #include "store/atomic_file.hpp"
 #include "store/storage_location.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 namespace {
 
@@ -99,4 +99,4 @@ AppError folder_write_error(const FolderHandle& folder, int code) {
   return os_error(code);
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -13,7 +13,7 @@
 #include "store/unique_fd.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 // A folder told by what it is (its device and inode), whatever names lead to it: a bind mount of a folder
 // shares its identity.
@@ -64,4 +64,4 @@ class FolderHandle {
 // removed meanwhile, else the system's text.
 AppError folder_write_error(const FolderHandle& folder, int code);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -1,6 +1,6 @@
 #include "store/record_wipe.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 void wipe_value(json::Value& value) noexcept {
   if (auto* array = value.if_array()) {
@@ -8,8 +8,8 @@ void wipe_value(json::Value& value) noexcept {
   } else if (auto* object = value.if_object()) {
     for (auto& member : *object) wipe_value(member.second);
   } else if (const std::string* text = value.if_string()) {
-    wipe(*const_cast<std::string*>(text));  // the value itself is not const: only its getter is
+    crypto::wipe(*const_cast<std::string*>(text));  // the value itself is not const: only its getter is
   }
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -15,7 +15,7 @@
 #include "json/json_value.hpp"
 #include "model/record_codec.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 // Every text held in a generic value, keys aside (they are names, not secrets).
 void wipe_value(json::Value& value) noexcept;
@@ -35,14 +35,14 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 template <class T>
 void wipe_contents(T& value) noexcept {
   if constexpr (std::is_same_v<T, std::string>) {
-    wipe(value);
+    crypto::wipe(value);
   } else if constexpr (std::is_same_v<T, json::Value>) {
     wipe_value(value);
   } else if constexpr (json::IsOptional<T>::value) {
     if (value) wipe_contents(*value);
   } else if constexpr (detail::IsVector<T>::value) {
     if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
-      wipe(std::span<std::uint8_t>(value.data(), value.capacity()));
+      crypto::wipe(std::span<std::uint8_t>(value.data(), value.capacity()));
     } else {
       for (auto& element : value) wipe_contents(element);
     }
@@ -53,4 +53,4 @@ void wipe_contents(T& value) noexcept {
   // Numbers, flags, ids and times hold nothing secret.
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -4,14 +4,14 @@
 
 #include "store/record_wipe.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 void drop_session(Session& session) noexcept {
   session.master_password.wipe();
   // The decrypted records: every text in them overwritten before their memory is given back.
   wipe_contents(session.vault);
   session.vault = Vault{};
-  session.master_password = SecretBytes{};
+  session.master_password = crypto::SecretBytes{};
   session.data_folder.release();
 }
 
@@ -60,4 +60,4 @@ void SessionState::drop_even_if_poisoned() noexcept {
   drop_optional_session(session_);
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -16,12 +16,12 @@
 #include "model/app_error.hpp"
 #include "model/vault.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 struct Session {
-  Vault vault;                  // the whole decoded vault; commands change this copy and persist it
-  SecretBytes master_password;  // the UTF-8 bytes exactly as given; needed again for every save
-  std::uint8_t kdf_level = kNewVaultKdfLevel;
+  Vault vault;                          // the whole decoded vault; commands change this copy and persist it
+  crypto::SecretBytes master_password;  // the UTF-8 bytes exactly as given; needed again for every save
+  std::uint8_t kdf_level = crypto::kNewVaultKdfLevel;
   // The data folder held against other processes for as long as the session is open (empty in sessions that
   // tests build by hand).
   DataFolderClaim data_folder;
@@ -84,4 +84,4 @@ class SessionState {
   std::atomic<bool> poisoned_{false};
 };
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

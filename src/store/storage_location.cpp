@@ -11,7 +11,7 @@
 #include "store/folder_handle.hpp"
 #include "model/record_codec.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool vault_file_present(const fs::path& path) noexcept {
   return !ec && size >= kVaultFileMinSize;
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -12,7 +12,7 @@
 #include "model/app_error.hpp"
 #include "json/decode_messages.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 class FolderHandle;
 
@@ -46,4 +46,4 @@ AppError map_json_error(json::DecodeError error);
 // Creates `dir` and its missing parents; `dir` itself gets mode 0700. An existing folder is success.
 Result<void> create_private_dir(const std::filesystem::path& dir);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -9,7 +9,7 @@
 #include "store/storage_location.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 class UniqueFd {
  public:
@@ -43,4 +43,4 @@ class UniqueFd {
   int fd_;
 };
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -6,7 +6,7 @@
 #include "crypto/hkdf.hpp"
 #include "crypto/random.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr std::size_t kMemoryOffset = 24;
 constexpr std::size_t kPassesOffset = 28;
 constexpr std::size_t kLanesOffset = 32;
 constexpr std::size_t kNonceOffset = 36;
-static_assert(kNonceOffset + kNonceSize == kVaultHeaderSize);
+static_assert(kNonceOffset + crypto::kNonceSize == kVaultHeaderSize);
 
 void put_u32_le(std::uint8_t* out, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -54,26 +54,26 @@ Result<VaultHeader> read_vault_header(std::span<const std::uint8_t> file) {
   if (!std::equal(kVaultMagic.begin(), kVaultMagic.end(), file.begin())) return fail(AppError::vault_corrupted());
   if (file[6] != kVaultFormatVersion) return fail(AppError::unsupported_version());
   VaultHeader header;
-  std::copy_n(file.begin() + kSaltOffset, kSaltSize, header.salt.begin());
+  std::copy_n(file.begin() + kSaltOffset, crypto::kSaltSize, header.salt.begin());
   header.costs.memory_kib = get_u32_le(file.data() + kMemoryOffset);
   header.costs.passes = get_u32_le(file.data() + kPassesOffset);
   header.costs.lanes = get_u32_le(file.data() + kLanesOffset);
-  std::copy_n(file.begin() + kNonceOffset, kNonceSize, header.nonce.begin());
+  std::copy_n(file.begin() + kNonceOffset, crypto::kNonceSize, header.nonce.begin());
   return header;
 }
 
-Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json) {
+Result<crypto::SecretBytes> frame_vault_json(std::span<const std::uint8_t> json) {
   if (!fits_length_prefix(json.size())) return fail(too_large_to_save());
   const std::size_t padding = padding_for(json.size());
-  SecretBytes plaintext;
+  crypto::SecretBytes plaintext;
   plaintext.reserve(kLengthPrefixSize + json.size() + padding);
   std::array<std::uint8_t, kLengthPrefixSize> prefix{};
   put_u32_le(prefix.data(), static_cast<std::uint32_t>(json.size()));
   plaintext.append(prefix);
   plaintext.append(json);
   if (padding > 0) {
-    SecretBytes random_padding(padding);
-    random_bytes(random_padding.span());
+    crypto::SecretBytes random_padding(padding);
+    crypto::random_bytes(random_padding.span());
     plaintext.append(random_padding.span());
   }
   return plaintext;
@@ -85,7 +85,7 @@ Result<void> frame_vault_text(std::string& text) {
   put_u32_le(reinterpret_cast<std::uint8_t*>(text.data()), static_cast<std::uint32_t>(json_size));
   const std::size_t padding = padding_for(json_size);
   text.resize(text.size() + padding);
-  random_bytes(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + text.size() - padding, padding));
+  crypto::random_bytes(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + text.size() - padding, padding));
   return {};
 }
 
@@ -100,16 +100,17 @@ Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const st
   return fail(AppError::vault_corrupted());
 }
 
-Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const KdfParams& costs) {
-  VaultSealing sealing{VaultHeader{random_array<kSaltSize>(), costs, random_nonce()}, SecretKey{}};
-  auto master_key = derive_master_key(password, sealing.header.salt, costs);
+Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const crypto::KdfParams& costs) {
+  VaultSealing sealing{VaultHeader{crypto::random_array<crypto::kSaltSize>(), costs, crypto::random_nonce()},
+                       crypto::SecretKey{}};
+  auto master_key = crypto::derive_master_key(password, sealing.header.salt, costs);
   if (!master_key) return fail(std::move(master_key.error()));
-  sealing.enc_key = std::move(derive_subkeys(*master_key).enc_key);
+  sealing.enc_key = std::move(crypto::derive_subkeys(*master_key).enc_key);
   return sealing;
 }
 
 Result<SealedVaultFile> seal_vault_plaintext(const VaultSealing& sealing, std::span<const std::uint8_t> plaintext) {
-  auto payload = encrypt_bytes(plaintext, sealing.enc_key, sealing.header.nonce);
+  auto payload = crypto::encrypt_bytes(plaintext, sealing.enc_key, sealing.header.nonce);
   if (!payload) return fail(std::move(payload.error()));
   return SealedVaultFile{encode_vault_header(sealing.header), std::move(*payload)};
 }
@@ -123,7 +124,8 @@ std::vector<std::uint8_t> SealedVaultFile::bytes() const {
 }
 
 Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> json,
-                                                  std::span<const std::uint8_t> password, const KdfParams& costs) {
+                                                  std::span<const std::uint8_t> password,
+                                                  const crypto::KdfParams& costs) {
   // Framing first: a vault too large to save is refused before the slow key derivation.
   auto plaintext = frame_vault_json(json);
   if (!plaintext) return fail(std::move(plaintext.error()));
@@ -134,13 +136,13 @@ Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> 
   return sealed->bytes();
 }
 
-Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password) {
-  auto master_key = derive_master_key(password, header.salt, header.costs);
+Result<crypto::SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password) {
+  auto master_key = crypto::derive_master_key(password, header.salt, header.costs);
   if (!master_key) return fail(std::move(master_key.error()));
-  return std::move(derive_subkeys(*master_key).enc_key);
+  return std::move(crypto::derive_subkeys(*master_key).enc_key);
 }
 
-Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
+Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const crypto::SecretKey& enc_key,
                                            std::span<const std::uint8_t> payload) {
   auto plaintext = decrypt_bytes(payload, enc_key, header.nonce);
   if (!plaintext) return fail(AppError::invalid_password());
@@ -152,7 +154,7 @@ Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const Secr
   opened.json_offset = static_cast<std::size_t>(json->data() - plaintext->data());
   opened.json_size = json->size();
   opened.plaintext = std::move(*plaintext);
-  opened.kdf_level = kdf_level_from_params(header.costs.memory_kib, header.costs.passes);
+  opened.kdf_level = crypto::kdf_level_from_params(header.costs.memory_kib, header.costs.passes);
   return opened;
 }
 
@@ -164,4 +166,4 @@ Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std:
   return open_vault_payload(*header, *enc_key, file.subspan(kVaultHeaderSize));
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

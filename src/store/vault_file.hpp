@@ -29,7 +29,7 @@
 #include "crypto/secure_buffer.hpp"
 #include "model/app_error.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 inline constexpr std::array<std::uint8_t, 6> kVaultMagic = {'V', 'A', 'U', 'L', 'T', 0x01};
 inline constexpr std::uint8_t kVaultFormatVersion = 1;
@@ -40,12 +40,12 @@ inline constexpr std::size_t MIN_PAYLOAD_LEN = 3820;
 // The longest file the format can describe: the header, the 32-bit length prefix, the longest JSON that prefix
 // can express (no padding is added to it) and the tag. A longer file is not a vault file and is not read.
 inline constexpr std::uint64_t kVaultFileMaxSize =
-    kVaultHeaderSize + kLengthPrefixSize + std::uint64_t{0xFFFF'FFFF} + kTagSize;
+    kVaultHeaderSize + kLengthPrefixSize + std::uint64_t{0xFFFF'FFFF} + crypto::kTagSize;
 
 struct VaultHeader {
-  Salt salt{};
-  KdfParams costs;
-  Nonce nonce{};
+  crypto::Salt salt{};
+  crypto::KdfParams costs;
+  crypto::Nonce nonce{};
 
   friend bool operator==(const VaultHeader&, const VaultHeader&) = default;
 };
@@ -58,7 +58,7 @@ Result<VaultHeader> read_vault_header(std::span<const std::uint8_t> file);
 
 // Length prefix, JSON and padding. JSON longer than the 32-bit length can express is `Serialization`
 // "vault too large to save".
-Result<SecretBytes> frame_vault_json(std::span<const std::uint8_t> json);
+Result<crypto::SecretBytes> frame_vault_json(std::span<const std::uint8_t> json);
 // The same plaintext made where the JSON lies: `text` holds kLengthPrefixSize bytes kept for the length, then the
 // JSON; the length is filled in and the padding appended, so a large vault's JSON is not copied once more. On
 // failure `text` is left as it was.
@@ -72,9 +72,9 @@ Result<std::span<const std::uint8_t>> unframe_vault_plaintext(std::span<const st
 // It needs nothing of the vault, so a save can build the plaintext while this runs.
 struct VaultSealing {
   VaultHeader header;
-  SecretKey enc_key;
+  crypto::SecretKey enc_key;
 };
-Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const KdfParams& costs);
+Result<VaultSealing> derive_vault_sealing(std::span<const std::uint8_t> password, const crypto::KdfParams& costs);
 
 // A vault file as written: the header, then the sealed payload.
 struct SealedVaultFile {
@@ -87,10 +87,11 @@ Result<SealedVaultFile> seal_vault_plaintext(const VaultSealing& sealing, std::s
 
 // A whole vault file holding `json`, sealed under `password` at `costs` with a fresh salt, nonce and padding.
 Result<std::vector<std::uint8_t>> seal_vault_file(std::span<const std::uint8_t> json,
-                                                  std::span<const std::uint8_t> password, const KdfParams& costs);
+                                                  std::span<const std::uint8_t> password,
+                                                  const crypto::KdfParams& costs);
 
 struct OpenedVaultFile {
-  SecretBytes plaintext;
+  crypto::SecretBytes plaintext;
   std::size_t json_offset = 0;
   std::size_t json_size = 0;
   std::uint8_t kdf_level = 0;  // the preset nearest to the stored costs
@@ -100,14 +101,14 @@ struct OpenedVaultFile {
 
 // The payload key of a file with this header: Argon2id at the header's salt and costs (refused before any work
 // when beyond our limits), then the encryption sub-key.
-Result<SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password);
+Result<crypto::SecretKey> derive_vault_key(const VaultHeader& header, std::span<const std::uint8_t> password);
 
 // Opens the payload (the bytes after the header) and finds the JSON in it. A payload that does not open, for a
 // wrong password or damaged bytes alike, is `InvalidPassword`.
-Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const SecretKey& enc_key,
+Result<OpenedVaultFile> open_vault_payload(const VaultHeader& header, const crypto::SecretKey& enc_key,
                                            std::span<const std::uint8_t> payload);
 
 // The three steps above on a whole file held in memory.
 Result<OpenedVaultFile> open_vault_file(std::span<const std::uint8_t> file, std::span<const std::uint8_t> password);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

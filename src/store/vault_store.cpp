@@ -10,7 +10,7 @@
 #include "store/atomic_file.hpp"
 #include "store/storage_location.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 void remove_interrupted_saves(const FolderHandle& folder) noexcept {
   const std::string_view vault_name = kVaultFileName;
@@ -27,7 +27,7 @@ class PlaintextWipe {
   explicit PlaintextWipe(std::string& text) noexcept : text_(text) {}
   PlaintextWipe(const PlaintextWipe&) = delete;
   PlaintextWipe& operator=(const PlaintextWipe&) = delete;
-  ~PlaintextWipe() { wipe(text_); }
+  ~PlaintextWipe() { crypto::wipe(text_); }
 
  private:
   std::string& text_;
@@ -36,7 +36,7 @@ class PlaintextWipe {
 // The vault's JSON, framed where it is written (frame_vault_text).
 Result<std::string> framed_plaintext(std::string text) {
   if (auto framed = frame_vault_text(text); !framed) {
-    wipe(text);
+    crypto::wipe(text);
     return fail(std::move(framed.error()));
   }
   return text;
@@ -46,7 +46,7 @@ Result<std::string> framed_plaintext(std::string text) {
 // (encoding and framing the vault) on a helper thread; if no thread can be started, the plaintext is built here
 // afterwards. The vault is only read meanwhile, under the caller's session lock.
 Result<void> seal_and_replace(const FolderHandle& folder, std::string_view name, std::span<const std::uint8_t> password,
-                              const KdfParams& costs, std::function<Result<std::string>()> make_plaintext) {
+                              const crypto::KdfParams& costs, std::function<Result<std::string>()> make_plaintext) {
   auto pending_plaintext = std::async(std::launch::async | std::launch::deferred, std::move(make_plaintext));
   auto sealing = derive_vault_sealing(password, costs);
   auto plaintext = pending_plaintext.get();
@@ -80,7 +80,7 @@ Result<OpenedVaultFile> load_vault_file(const FolderHandle& folder, std::string_
 
 Result<void> save_vault_in(const FolderHandle& folder, std::string_view name, const Vault& vault,
                            std::span<const std::uint8_t> password, std::uint8_t kdf_level) {
-  auto costs = kdf_preset(kdf_level);
+  auto costs = crypto::kdf_preset(kdf_level);
   if (!costs) return fail(std::move(costs.error()));
   return seal_and_replace(folder, name, password, *costs, [&vault] {
     std::string text(kLengthPrefixSize, '\0');
@@ -102,7 +102,7 @@ Result<LoadedVault> load_vault_in(const FolderHandle& folder, std::string_view n
 }  // namespace
 
 Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
-                             std::span<const std::uint8_t> password, const KdfParams& costs) {
+                             std::span<const std::uint8_t> password, const crypto::KdfParams& costs) {
   auto place = open_folder_of(path);
   if (!place) return fail(std::move(place.error()));
   return seal_and_replace(place->folder, place->name, password, costs, [json] {
@@ -159,4 +159,4 @@ Result<void> persist_vault(const Session& session) {
   return save_vault(*folder, session.vault, session.master_password.span(), session.kdf_level);
 }
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -12,7 +12,7 @@
 #include "model/app_error.hpp"
 #include "model/vault.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 
 struct LoadedVault {
   Vault vault;
@@ -53,9 +53,9 @@ void remove_interrupted_saves(const FolderHandle& folder) noexcept;
 
 // Seals `json` at `costs` and replaces the file at `path` through a temporary file.
 Result<void> save_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> json,
-                             std::span<const std::uint8_t> password, const KdfParams& costs);
+                             std::span<const std::uint8_t> password, const crypto::KdfParams& costs);
 
 // Reads the file at `path` and opens it with `password`.
 Result<OpenedVaultFile> load_vault_json(const std::filesystem::path& path, std::span<const std::uint8_t> password);
 
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -40,7 +40,7 @@ void BM_AddAttachmentFileWork(benchmark::State& state) {
   for (auto _ : state) {
     auto bytes = read_attachment_source(source);
     auto sealed = seal_attachment(bytes->span(), kKey);
-    auto stored = store_attachment_file(crypto::FolderHandle::open(bench_dir()).value(), kId, *sealed);
+    auto stored = store_attachment_file(store::FolderHandle::open(bench_dir()).value(), kId, *sealed);
     benchmark::DoNotOptimize(stored);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kAttachmentMaxBytes));
@@ -49,9 +49,10 @@ BENCHMARK(BM_AddAttachmentFileWork)->Unit(benchmark::kMillisecond);
 
 void BM_GetAttachmentFileWork(benchmark::State& state) {
   auto bytes = read_attachment_source((bench_dir() / "source.bin").string());
-  (void)store_attachment_file(crypto::FolderHandle::open(bench_dir()).value(), kId, *seal_attachment(bytes->span(), kKey));
+  (void)store_attachment_file(store::FolderHandle::open(bench_dir()).value(), kId,
+                              *seal_attachment(bytes->span(), kKey));
   for (auto _ : state) {
-    auto plain = read_attachment(crypto::FolderHandle::open(bench_dir()).value(), kId, kKey);
+    auto plain = read_attachment(store::FolderHandle::open(bench_dir()).value(), kId, kKey);
     std::string text = base64_encode(plain->span());
     benchmark::DoNotOptimize(text);
   }

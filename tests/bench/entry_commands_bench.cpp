@@ -42,7 +42,7 @@ commands::Dispatcher& opened() {
       std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                                   ("quorix-entry-bench-" + std::to_string(::getpid())));
     });
-    if (!crypto::save_vault(crypto::resolve_vault_path().value(), bench::login_vault(kEntries),
+    if (!store::save_vault(store::resolve_vault_path().value(), bench::login_vault(kEntries),
                             bench::password_bytes(), crypto::kNewVaultKdfLevel)) {
       std::abort();
     }

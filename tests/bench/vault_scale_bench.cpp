@@ -120,7 +120,7 @@ std::string read_file(const std::filesystem::path& path) {
 // Puts the saved vault back in place and unlocks it (after a lock, so no session is open meanwhile).
 void reopen(OpenVault& open) {
   check(call(*open.dispatcher, "lock", "{}"));
-  std::ofstream(crypto::resolve_vault_path().value(), std::ios::binary | std::ios::trunc) << open.file_bytes;
+  std::ofstream(store::resolve_vault_path().value(), std::ios::binary | std::ios::trunc) << open.file_bytes;
   check(call(*open.dispatcher, "unlock", bench::unlock_args()));
 }
 
@@ -128,10 +128,10 @@ OpenVault& vault_of(int entries) {
   OpenVault& open = open_vault();
   if (open.entries == entries) return open;
   check(call(*open.dispatcher, "lock", "{}"));
-  const auto path = crypto::resolve_vault_path().value();
+  const auto path = store::resolve_vault_path().value();
   std::filesystem::create_directories(path.parent_path());
   const std::string json = encode_vault_compact(bench::login_vault(entries));
-  if (!crypto::save_vault_json(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
+  if (!store::save_vault_json(path, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()),
                                bench::password_bytes(), kLeastCosts)) {
     std::abort();
   }

@@ -19,7 +19,7 @@
 namespace {
 
 using namespace quorix;
-using namespace quorix::crypto;
+using namespace quorix::store;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kEntries = 10'000;
@@ -66,9 +66,9 @@ std::filesystem::path bench_vault_path() {
 }
 
 double bare_argon2id_seconds() {
-  const Salt salt = random_array<kSaltSize>();
+  const crypto::Salt salt = crypto::random_array<crypto::kSaltSize>();
   const auto start = Clock::now();
-  auto key = derive_master_key(as_bytes(kPassword), salt, KDF_PRESETS[1]);
+  auto key = crypto::derive_master_key(as_bytes(kPassword), salt, crypto::KDF_PRESETS[1]);
   const double s = seconds_since(start);
   benchmark::DoNotOptimize(key);
   return s;
@@ -125,20 +125,20 @@ void BM_SaveSteps(benchmark::State& state) {
     frame += seconds_since(t);
 
     t = Clock::now();
-    SecretKey master;
-    random_bytes(master.span());
-    const SubKeys keys = derive_subkeys(master);
+    crypto::SecretKey master;
+    crypto::random_bytes(master.span());
+    const crypto::SubKeys keys = crypto::derive_subkeys(master);
     subkeys += seconds_since(t);
 
     t = Clock::now();
-    auto sealed = encrypt_bytes(plaintext->span(), keys.enc_key, random_nonce());
+    auto sealed = crypto::encrypt_bytes(plaintext->span(), keys.enc_key, crypto::random_nonce());
     seal += seconds_since(t);
 
     t = Clock::now();
     const auto path = bench_vault_path();
     if (!replace_file_atomically(path, {*sealed})) state.SkipWithError("write failed");
     write += seconds_since(t);
-    wipe(json);
+    crypto::wipe(json);
   }
   const double n = static_cast<double>(state.iterations()) / 1000.0;
   state.counters["encode_ms"] = encode / n;
@@ -153,10 +153,10 @@ BENCHMARK(BM_SaveSteps)->Iterations(10)->Unit(benchmark::kMillisecond);
 void BM_LoadSteps(benchmark::State& state) {
   const std::string json = encode_vault_compact(big_vault());
   auto plaintext = *frame_vault_json(as_bytes(json));
-  SecretKey key;
-  random_bytes(key.span());
-  const Nonce nonce = random_nonce();
-  auto sealed = *encrypt_bytes(plaintext.span(), key, nonce);
+  crypto::SecretKey key;
+  crypto::random_bytes(key.span());
+  const crypto::Nonce nonce = crypto::random_nonce();
+  auto sealed = *crypto::encrypt_bytes(plaintext.span(), key, nonce);
   const auto path = bench_vault_path();
   if (!replace_file_atomically(path, {sealed})) state.SkipWithError("write failed");
   double read = 0, open = 0, decode = 0;

@@ -222,7 +222,7 @@ TEST_F(AttachmentCommandsTest, AFailedAddOnAFullDiskLeavesNoFileAndTheNextSaveSu
   entry.title = "Mail";
   entry.created_at = entry.updated_at = UtcTime::now();
   vault.entries.push_back(std::move(entry));
-  ASSERT_TRUE(crypto::save_vault(data / "vault.bin", vault, test::bytes(testing::kTestPassword), 0));
+  ASSERT_TRUE(store::save_vault(data / "vault.bin", vault, test::bytes(testing::kTestPassword), 0));
   ASSERT_EQ(answer("unlock", R"({"request":{"password":")" + std::string(testing::kTestPassword) + "\"}}"),
             R"({"ok":{"ok":true}})");
 
@@ -247,7 +247,7 @@ TEST_F(AttachmentCommandsTest, AFailedAddOnAFullDiskLeavesNoFileAndTheNextSaveSu
   ASSERT_EQ(id.size(), 36u);
   EXPECT_EQ(decode_base64(ok_text(get(id))), std::string(400 * 1024, 'b'));
   EXPECT_EQ(fs::file_size(data / "attachments" / (id + ".bin")), 400u * 1024 + 40);
-  auto reopened = crypto::load_vault(data / "vault.bin", test::bytes(testing::kTestPassword));
+  auto reopened = store::load_vault(data / "vault.bin", test::bytes(testing::kTestPassword));
   ASSERT_TRUE(reopened);
   EXPECT_EQ(reopened->vault.entries.size(), 2u);
   EXPECT_EQ(reopened->vault.attachments.size(), 1u);

@@ -123,16 +123,16 @@ TEST_F(AttachmentFilesTest, InterruptedWritesAreClearedButNeverTheStagedNewFiles
   const fs::path pending = dir_ / (id + ".new");
   const std::vector<fs::path> leftovers = {
       dir_ / (id + ".tmp"),
-      crypto::replacement_temp_path(bin),
-      crypto::replacement_temp_path(pending),
+      store::replacement_temp_path(bin),
+      store::replacement_temp_path(pending),
   };
   const std::vector<fs::path> kept = {
       bin, pending, dir_ / "notes.tmp", dir_ / "0E7A6B52-8F0E-4BD4-9C11-5E6D9B2F4A10.tmp",
-      crypto::replacement_temp_path(dir_ / "notes.txt"), dir_ / (id + ".tmp.bak"),
+      store::replacement_temp_path(dir_ / "notes.txt"), dir_ / (id + ".tmp.bak"),
   };
   for (const auto& path : leftovers) write_file(path.filename().string(), 5);
   for (const auto& path : kept) write_file(path.filename().string(), 5);
-  const fs::path folder_leftover = crypto::replacement_temp_path(bin);
+  const fs::path folder_leftover = store::replacement_temp_path(bin);
   fs::create_directory(folder_leftover);
 
   remove_interrupted_attachment_writes(test::open_folder(dir_));

@@ -6,7 +6,7 @@
 #include "crypto/kdf.hpp"
 #include "crypto_test_support.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 const std::vector<std::uint8_t> kSalt(16, 0x5a);
@@ -25,8 +25,9 @@ TEST(AttachmentKey, IsArgon2idAtThePresetThenTheAttachmentLabel) {
   const auto key = derive_attachment_key(test::bytes("master password"), kSalt, 0);
   ASSERT_TRUE(key);
   const auto stretched =
-      derive_master_key(test::bytes("master password"), std::span<const std::uint8_t, 16>(kSalt.data(), 16), KDF_PRESETS[0]);
-  EXPECT_EQ(*key, hkdf_sha256_key(stretched->span(), kAttachmentKeyLabel));
+      crypto::derive_master_key(test::bytes("master password"), std::span<const std::uint8_t, 16>(kSalt.data(), 16),
+                                crypto::KDF_PRESETS[0]);
+  EXPECT_EQ(*key, crypto::hkdf_sha256_key(stretched->span(), crypto::kAttachmentKeyLabel));
   // Not the raw Argon2id output, and stable for the same inputs.
   EXPECT_FALSE(*key == *stretched);
   EXPECT_EQ(*derive_attachment_key(test::bytes("master password"), kSalt, 0), *key);
@@ -43,7 +44,7 @@ TEST(AttachmentKey, DependsOnPasswordSaltAndLevel) {
 
 TEST(AttachmentKey, OfASessionUsesItsPasswordSaltAndLevel) {
   Session session;
-  session.master_password = SecretBytes::from_text("master password");
+  session.master_password = crypto::SecretBytes::from_text("master password");
   session.kdf_level = 0;
   EXPECT_EQ(derive_attachment_key(session).error(), AppError::serialization("attachment salt missing or invalid"));
   session.vault.settings.attachment_salt = kSalt;
@@ -51,4 +52,4 @@ TEST(AttachmentKey, OfASessionUsesItsPasswordSaltAndLevel) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -59,7 +59,7 @@ class AttachmentLeftoversTest : public ::testing::Test {
 
   // `<id>.bin` for every attachment record of the vault file on disk.
   std::set<std::string> files_records_name() const {
-    auto loaded = crypto::load_vault(data_dir() / "vault.bin", test::bytes(kPassword));
+    auto loaded = store::load_vault(data_dir() / "vault.bin", test::bytes(kPassword));
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().to_string());
     std::set<std::string> names;
     if (loaded) {
@@ -111,7 +111,7 @@ TEST_F(AttachmentLeftoversTest, KillsDuringAddsLeaveNoFileThatTheNextUnlockDoesN
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     for (bool seen = false; !seen && std::chrono::steady_clock::now() < deadline;) {
       for (const std::string& name : attachment_folder()) {
-        const bool temporary = crypto::replacement_temp_target(name).has_value();
+        const bool temporary = store::replacement_temp_target(name).has_value();
         if (!before.contains(name) && (at_final_name ? !temporary : temporary)) seen = true;
       }
       if (!seen) std::this_thread::sleep_for(1ms);
@@ -119,7 +119,7 @@ TEST_F(AttachmentLeftoversTest, KillsDuringAddsLeaveNoFileThatTheNextUnlockDoesN
     driver.kill();
     const std::set<std::string> named = files_records_name();
     for (const std::string& name : attachment_folder()) {
-      if (!named.contains(name) && !crypto::replacement_temp_target(name)) ++orphans_seen;
+      if (!named.contains(name) && !store::replacement_temp_target(name)) ++orphans_seen;
     }
   }
   // Each unlock clears what the kill before it left; the count tells how often a kill fell in that window.
@@ -191,8 +191,8 @@ TEST_F(AttachmentLeftoversTest, ANewVaultWhereAnEraseWasCutShortStartsWithNoAtta
     driver.kill();
   }
   fs::remove(data_dir() / "vault.bin");
-  write_file(attachments_dir() / crypto::replacement_temp_name(commands::attachment_file_name(Uuid::generate_v4().to_string())),
-             "cut short");
+  const std::string cut_short = commands::attachment_file_name(Uuid::generate_v4().to_string());
+  write_file(attachments_dir() / store::replacement_temp_name(cut_short), "cut short");
   write_file(attachments_dir() / commands::attachment_pending_name(Uuid::generate_v4().to_string()), "staged");
   ASSERT_EQ(attachment_folder().size(), 5u);
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,4 +62,4 @@ TEST_F(BoundedFileReadTest, OpensOnlyRegularFilesWithoutBlocking) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

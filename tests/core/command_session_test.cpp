@@ -14,8 +14,8 @@
 namespace quorix::commands {
 namespace {
 
-crypto::Session open_session() {
-  crypto::Session session;
+store::Session open_session() {
+  store::Session session;
   session.master_password = crypto::SecretBytes::from_text("correct horse");
   session.kdf_level = 0;
   return session;
@@ -24,10 +24,10 @@ crypto::Session open_session() {
 TEST(CommandSessionTest, WithoutAVaultTheCommandAnswersVaultLocked) {
   CommandEnvironment environment;
   CommandContext context("list_entries", environment);
-  auto read = context.read_vault([](const crypto::Session&) -> Result<int> { return 1; });
+  auto read = context.read_vault([](const store::Session&) -> Result<int> { return 1; });
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().to_string(), "Vault is locked");
-  auto change = context.change_vault([](crypto::Session&) -> Result<void> { return {}; });
+  auto change = context.change_vault([](store::Session&) -> Result<void> { return {}; });
   ASSERT_FALSE(change);
   EXPECT_EQ(change.error().to_string(), "Vault is locked");
 }
@@ -36,12 +36,13 @@ TEST(CommandSessionTest, AFailedChangeLeavesTheVaultAsItWas) {
   CommandEnvironment environment;
   environment.sessions.lock().value().replace(open_session());
   CommandContext context("add_folder", environment);
-  auto change = context.change_vault([](crypto::Session& session) -> Result<void> {
+  auto change = context.change_vault([](store::Session& session) -> Result<void> {
     session.vault.folders.emplace_back();
     return fail(AppError::serialization("Folder name too long"));
   });
   ASSERT_FALSE(change);
-  auto count = context.read_vault([](const crypto::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
+  auto count =
+      context.read_vault([](const store::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
   EXPECT_EQ(count.value(), 0u);
 }
 
@@ -58,14 +59,15 @@ TEST(CommandSessionTest, AFailedSaveLeavesTheVaultAsItWasAndRunsTheUndoSteps) {
   environment.sessions.lock().value().replace(open_session());
   CommandContext context("add_folder", environment);
   int undone = 0;
-  auto change = context.change_vault([&](crypto::Session& session, VaultRollback<Vault>& rollback) -> Result<void> {
+  auto change = context.change_vault([&](store::Session& session, VaultRollback<Vault>& rollback) -> Result<void> {
     session.vault.folders.emplace_back();
     rollback.on_rollback([&] { ++undone; });
     return {};
   });
   EXPECT_FALSE(change);
   EXPECT_EQ(undone, 1);
-  auto count = context.read_vault([](const crypto::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
+  auto count =
+      context.read_vault([](const store::Session& s) -> Result<std::size_t> { return s.vault.folders.size(); });
   EXPECT_EQ(count.value(), 0u);
   ::unsetenv("APPDATA");
   read_only.release();

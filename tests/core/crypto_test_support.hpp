@@ -34,8 +34,8 @@ inline std::span<const std::uint8_t> bytes(std::string_view text) {
 inline std::string text(std::span<const std::uint8_t> b) { return {b.begin(), b.end()}; }
 
 // The folder at `path`, open, for the functions that work within one open folder.
-inline crypto::FolderHandle open_folder(const std::filesystem::path& path) {
-  return crypto::FolderHandle::open(path).value();
+inline store::FolderHandle open_folder(const std::filesystem::path& path) {
+  return store::FolderHandle::open(path).value();
 }
 
 // 4 GiB of readable address space that is never touched, so it costs no memory: a stand-in for a JSON text

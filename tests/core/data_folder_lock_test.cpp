@@ -16,7 +16,7 @@
 #include "store/atomic_file.hpp"
 #include "crypto_test_support.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,4 +165,4 @@ TEST(DataFolderLock, WhatIsNotAFolderIsRefusedAtOnce) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -29,12 +29,12 @@ inline std::string add_entry_args(const std::string& title) { return "{\"request
 // unlocks and saves stay quick.
 inline void make_vault(const std::filesystem::path& folder, std::string_view password) {
   std::filesystem::create_directories(folder);
-  ASSERT_TRUE(crypto::save_vault(folder / "vault.bin", Vault{}, test::bytes(password), 0));
+  ASSERT_TRUE(store::save_vault(folder / "vault.bin", Vault{}, test::bytes(password), 0));
 }
 
 // The entry titles of the vault in `folder`, which must open with `password`.
 inline std::multiset<std::string> titles_in(const std::filesystem::path& folder, std::string_view password) {
-  auto loaded = crypto::load_vault(folder / "vault.bin", test::bytes(password));
+  auto loaded = store::load_vault(folder / "vault.bin", test::bytes(password));
   EXPECT_TRUE(loaded) << folder << ": " << (loaded ? "" : loaded.error().to_string());
   std::multiset<std::string> titles;
   if (loaded) {

@@ -162,7 +162,7 @@ class VaultExportTest : public testing::VaultCommandTest {
     vault.settings.attachment_salt = std::vector<std::uint8_t>(16, 7);
     saved = vault;
     fs::create_directories(data_dir());
-    ASSERT_TRUE(crypto::save_vault(vault_path(), vault, password_bytes(kMaster), 0));
+    ASSERT_TRUE(store::save_vault(vault_path(), vault, password_bytes(kMaster), 0));
     ASSERT_EQ(answer("unlock", password_request(kMaster)), "{\"ok\":{\"ok\":true}}");
     trace.take();
   }

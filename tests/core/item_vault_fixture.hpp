@@ -86,7 +86,7 @@ class ItemVaultTest : public ::testing::Test {
 
   // Starts the test from `vault`, written to the file and opened.
   void open(const Vault& vault) {
-    ASSERT_TRUE(crypto::save_vault(crypto::resolve_vault_path().value(), vault, password_bytes(), 0));
+    ASSERT_TRUE(store::save_vault(store::resolve_vault_path().value(), vault, password_bytes(), 0));
     ASSERT_EQ(call("unlock", "{\"request\":{\"password\":\"" + std::string(kTestPassword) + "\"}}"),
               "{\"ok\":{\"ok\":true}}");
     take_trace();
@@ -125,7 +125,7 @@ class ItemVaultTest : public ::testing::Test {
 
   // The vault as the last successful save left it on disk.
   static Vault stored() {
-    auto loaded = crypto::load_vault(vault_path(), password_bytes());
+    auto loaded = store::load_vault(vault_path(), password_bytes());
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().to_string());
     return loaded ? std::move(loaded->vault) : Vault{};
   }
@@ -135,9 +135,9 @@ class ItemVaultTest : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  static std::filesystem::path vault_path() { return data_dir() / crypto::kVaultFileName; }
+  static std::filesystem::path vault_path() { return data_dir() / store::kVaultFileName; }
   static std::filesystem::path data_dir() { return data_root() / config::kAppIdentifier; }
-  static std::filesystem::path attachments_dir() { return data_dir() / crypto::kAttachmentsDirName; }
+  static std::filesystem::path attachments_dir() { return data_dir() / store::kAttachmentsDirName; }
 
   // Makes every save fail while it lives: the data folder is mounted read-only (fault injection from the
   // outside; a test that uses it starts with QUORIX_SKIP_WITHOUT_MOUNTS()).

@@ -111,14 +111,14 @@ class AttachmentRekeyCommandTest : public MasterPasswordTest {
       write_file(attachments_dir() / attachment_file_name(ids.back()),
                  std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
     }
-    ASSERT_TRUE(crypto::save_vault(vault_path(), vault, password_bytes(kOld), crypto::kNewVaultKdfLevel));
+    ASSERT_TRUE(store::save_vault(vault_path(), vault, password_bytes(kOld), crypto::kNewVaultKdfLevel));
     ASSERT_EQ(answer("unlock", password_request(kOld)), kOk);
   }
 
   fs::path attachments_dir() const { return data_dir() / "attachments"; }
 
   crypto::SecretKey key_for(std::string_view password) const {
-    return crypto::derive_attachment_key(password_bytes(password), std::span<const std::uint8_t>(salt),
+    return store::derive_attachment_key(password_bytes(password), std::span<const std::uint8_t>(salt),
                                          crypto::kNewVaultKdfLevel)
         .value();
   }

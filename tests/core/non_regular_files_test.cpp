@@ -91,7 +91,7 @@ class SpecialFilesTest : public ::testing::Test {
     entry.title = "Mail";
     entry.created_at = entry.updated_at = UtcTime::now();
     vault.entries.push_back(entry);
-    ASSERT_TRUE(crypto::save_vault(vault_path(), vault, test::bytes(kPassword), 0));
+    ASSERT_TRUE(store::save_vault(vault_path(), vault, test::bytes(kPassword), 0));
     // Outside the data folder: what the links point at, among them a copy of the vault itself.
     write(outside_.path() / "target.txt", "outside, never to change");
     fs::permissions(outside_.path() / "target.txt", fs::perms::owner_read | fs::perms::owner_write |
@@ -279,8 +279,8 @@ TEST_F(SpecialFilesTest, AtAnAttachmentsTemporaryNames) {
   const std::string id = Uuid::generate_v4().to_string();
   const std::vector<fs::path> names = {
       attachments_dir() / (id + ".tmp"),  // the fixed temporary name of earlier versions
-      crypto::replacement_temp_path(attachments_dir() / commands::attachment_file_name(id)),
-      crypto::replacement_temp_path(attachments_dir() / commands::attachment_pending_name(first_id)),
+      store::replacement_temp_path(attachments_dir() / commands::attachment_file_name(id)),
+      store::replacement_temp_path(attachments_dir() / commands::attachment_pending_name(first_id)),
   };
   const fs::path pending = attachments_dir() / commands::attachment_pending_name(first_id);
   write(pending, "left by a change of password");

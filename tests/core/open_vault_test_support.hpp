@@ -23,7 +23,7 @@ class OpenVaultTest : public VaultCommandTest {
     entry.title = "Mail";
     entry.created_at = entry.updated_at = UtcTime::now();
     vault.entries.push_back(std::move(entry));
-    ASSERT_TRUE(crypto::save_vault(crypto::resolve_vault_path().value(), vault, test::bytes(kTestPassword), 0));
+    ASSERT_TRUE(store::save_vault(store::resolve_vault_path().value(), vault, test::bytes(kTestPassword), 0));
     ASSERT_EQ(answer("unlock", R"({"request":{"password":")" + std::string(kTestPassword) + "\"}}"),
               R"({"ok":{"ok":true}})");
   }
@@ -40,7 +40,7 @@ class OpenVaultTest : public VaultCommandTest {
 
   // The vault as it is now on disk, opened with the test password.
   Vault saved_vault() {
-    auto loaded = crypto::load_vault(vault_path(), test::bytes(kTestPassword));
+    auto loaded = store::load_vault(vault_path(), test::bytes(kTestPassword));
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().to_string());
     return loaded ? std::move(loaded->vault) : Vault{};
   }

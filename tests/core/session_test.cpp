@@ -7,12 +7,12 @@
 
 #include "crypto_test_support.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 Session session_with(std::string_view password, std::string_view title = "first") {
   Session s;
-  s.master_password = SecretBytes::from_text(password);
+  s.master_password = crypto::SecretBytes::from_text(password);
   s.kdf_level = 0;
   Entry entry;
   entry.title = std::string(title);
@@ -117,4 +117,4 @@ TEST(DropSession, WipesThePasswordAndReleasesEverything) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

@@ -9,7 +9,7 @@
 
 #include "crypto_test_support.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -133,4 +133,4 @@ TEST(MapJsonError, CarriesTheReadersMessage) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

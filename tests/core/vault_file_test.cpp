@@ -9,7 +9,7 @@
 #include "crypto/random.hpp"
 #include "crypto_test_support.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 const std::string kPassword = "correct horse battery staple";
@@ -22,17 +22,17 @@ std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t offset) {
 
 // A vault file around an arbitrary plaintext, sealed the way a save seals, so tests can plant any framing.
 std::vector<std::uint8_t> file_with_plaintext(std::span<const std::uint8_t> plaintext,
-                                              const KdfParams& costs = test::kTinyCosts) {
-  const VaultHeader header{random_array<kSaltSize>(), costs, random_nonce()};
-  const auto master = derive_master_key(test::bytes(kPassword), header.salt, costs);
-  const auto sealed = encrypt_bytes(plaintext, derive_subkeys(*master).enc_key, header.nonce);
+                                              const crypto::KdfParams& costs = test::kTinyCosts) {
+  const VaultHeader header{crypto::random_array<crypto::kSaltSize>(), costs, crypto::random_nonce()};
+  const auto master = crypto::derive_master_key(test::bytes(kPassword), header.salt, costs);
+  const auto sealed = crypto::encrypt_bytes(plaintext, crypto::derive_subkeys(*master).enc_key, header.nonce);
   const auto encoded = encode_vault_header(header);
   std::vector<std::uint8_t> file(encoded.begin(), encoded.end());
   file.insert(file.end(), sealed->begin(), sealed->end());
   return file;
 }
 
-std::vector<std::uint8_t> sealed_file(const KdfParams& costs = test::kTinyCosts) {
+std::vector<std::uint8_t> sealed_file(const crypto::KdfParams& costs = test::kTinyCosts) {
   return *seal_vault_file(test::bytes(kJson), test::bytes(kPassword), costs);
 }
 
@@ -43,7 +43,7 @@ Result<std::string> open_json(std::span<const std::uint8_t> file) {
 }
 
 TEST(VaultFile, SmallVaultGivesThe3900ByteLayout) {
-  const auto file = sealed_file(KdfParams{40, 2, 1});
+  const auto file = sealed_file(crypto::KdfParams{40, 2, 1});
   ASSERT_EQ(file.size(), 3900u);  // 60 + 4 + 3820 + 16
   EXPECT_EQ(test::text(std::span(file).first(8)), std::string("VAULT\x01\x01\x00", 8));
   EXPECT_EQ(u32_at(file, 24), 40u);
@@ -188,7 +188,7 @@ TEST(VaultFile, AnyFlippedBitOfSaltCostsNonceOrPayloadIsRefused) {
   // Every bit of the header from the salt on and of the tag; in the ciphertext one bit per byte, its position
   // moving along, which reaches every byte and every bit position. Memory bits 17 to 19 are left out: they
   // stay within the limits and would each run a real 128 to 512 MiB derivation.
-  const std::size_t tag_start = good.size() - kTagSize;
+  const std::size_t tag_start = good.size() - crypto::kTagSize;
   for (std::size_t offset = 8; offset < good.size(); ++offset) {
     for (std::size_t bit = 0; bit < 8; ++bit) {
       const bool in_ciphertext = offset >= kVaultHeaderSize && offset < tag_start;
@@ -204,7 +204,8 @@ TEST(VaultFile, AnyFlippedBitOfSaltCostsNonceOrPayloadIsRefused) {
 }
 
 TEST(VaultFile, HeaderRoundTrips) {
-  const VaultHeader header{random_array<kSaltSize>(), KdfParams{1, 2, 3}, random_nonce()};
+  const VaultHeader header{crypto::random_array<crypto::kSaltSize>(), crypto::KdfParams{1, 2, 3},
+                           crypto::random_nonce()};
   const auto encoded = encode_vault_header(header);
   EXPECT_EQ(*read_vault_header(encoded), header);
   EXPECT_EQ(u32_at(encoded, 24), 1u);
@@ -212,4 +213,4 @@ TEST(VaultFile, HeaderRoundTrips) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

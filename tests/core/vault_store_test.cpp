@@ -22,7 +22,7 @@
 #include "crypto_test_support.hpp"
 #include "fault_injection.hpp"
 
-namespace quorix::crypto {
+namespace quorix::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,7 +238,7 @@ TEST_F(VaultStoreTest, RefusedSavesWriteNothing) {
 
   EXPECT_EQ(save_vault_json(vault_, huge.bytes(), test::bytes(kPassword), test::kTinyCosts).error(),
             AppError::serialization("vault too large to save"));
-  EXPECT_EQ(save_vault_json(vault_, test::bytes("{}"), test::bytes(kPassword), KdfParams{8, 0, 1}).error(),
+  EXPECT_EQ(save_vault_json(vault_, test::bytes("{}"), test::bytes(kPassword), crypto::KdfParams{8, 0, 1}).error(),
             AppError::crypto("time cost is too small"));
 
   EXPECT_EQ(file_bytes(vault_), before);
@@ -259,12 +259,12 @@ Vault vault_with_entry(std::string title) {
 }
 
 TEST_F(VaultStoreTest, NewEmptyVaultAtLevelOneIs3900BytesWithTheHeaderItNeeds) {
-  ASSERT_TRUE(save_vault(vault_, Vault{}, test::bytes(kPassword), kNewVaultKdfLevel));
+  ASSERT_TRUE(save_vault(vault_, Vault{}, test::bytes(kPassword), crypto::kNewVaultKdfLevel));
   const auto file = file_bytes(vault_);
   ASSERT_EQ(file.size(), 3900u);
   EXPECT_EQ(test::text(std::span(file).first(8)), std::string("VAULT\x01\x01\x00", 8));
   const auto header = *read_vault_header(file);
-  EXPECT_EQ(header.costs, (KdfParams{65536, 3, 1}));
+  EXPECT_EQ(header.costs, (crypto::KdfParams{65536, 3, 1}));
 
   const auto loaded = load_vault(vault_, test::bytes(kPassword));
   ASSERT_TRUE(loaded);
@@ -275,7 +275,7 @@ TEST_F(VaultStoreTest, NewEmptyVaultAtLevelOneIs3900BytesWithTheHeaderItNeeds) {
 TEST_F(VaultStoreTest, AFileAtOtherCostsIsRewrittenAtTheNearestPreset) {
   const Vault vault = vault_with_entry("github");
   const std::string json = encode_vault_compact(vault);
-  ASSERT_TRUE(save_vault_json(vault_, test::bytes(json), test::bytes(kPassword), KdfParams{40448, 2, 1}));
+  ASSERT_TRUE(save_vault_json(vault_, test::bytes(json), test::bytes(kPassword), crypto::KdfParams{40448, 2, 1}));
 
   const auto loaded = load_vault(vault_, test::bytes(kPassword));
   ASSERT_TRUE(loaded);
@@ -283,7 +283,7 @@ TEST_F(VaultStoreTest, AFileAtOtherCostsIsRewrittenAtTheNearestPreset) {
   EXPECT_EQ(loaded->kdf_level, 0);
 
   ASSERT_TRUE(save_vault(vault_, loaded->vault, test::bytes(kPassword), loaded->kdf_level));
-  EXPECT_EQ(read_vault_header(file_bytes(vault_))->costs, KDF_PRESETS[0]);
+  EXPECT_EQ(read_vault_header(file_bytes(vault_))->costs, crypto::KDF_PRESETS[0]);
   EXPECT_EQ(load_vault(vault_, test::bytes(kPassword))->vault, vault);
 }
 
@@ -337,7 +337,7 @@ TEST_F(PersistVaultTest, SavesTheSessionAndAFailedSaveKeepsTheFileAsItWas) {
   QUORIX_SKIP_WITHOUT_MOUNTS();
   Session session;
   session.vault = vault_with_entry("first");
-  session.master_password = SecretBytes::from_text(kPassword);
+  session.master_password = crypto::SecretBytes::from_text(kPassword);
   session.kdf_level = 0;
   ASSERT_TRUE(persist_vault(session));
   EXPECT_EQ(load_vault(data_vault_, test::bytes(kPassword))->vault, session.vault);
@@ -411,4 +411,4 @@ TEST_F(VaultStoreTest, KilledMidSaveTheFileHoldsTheOldOrTheNewState) {
 }
 
 }  // namespace
-}  // namespace quorix::crypto
+}  // namespace quorix::store

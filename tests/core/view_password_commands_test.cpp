@@ -103,7 +103,7 @@ TEST_F(ViewPasswordTest, AStoredHashThatCannotBeReadMatchesNothing) {
   Vault vault;
   vault.settings.view_password_hash = "";
   fs::create_directories(data_dir());
-  ASSERT_TRUE(crypto::save_vault(vault_path(), vault, password_bytes("correct horse"), 0));
+  ASSERT_TRUE(store::save_vault(vault_path(), vault, password_bytes("correct horse"), 0));
   ASSERT_EQ(answer("unlock", password_request("correct horse")), "{\"ok\":{\"ok\":true}}");
   EXPECT_TRUE(has_view_password()) << "any stored text counts as set, the empty one too";
   EXPECT_EQ(verify(""), kInvalid);

@@ -32,13 +32,13 @@ std::string attachment_display_name(std::string_view path) {
 }
 
 Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
-  auto file = crypto::open_regular_file(path);
+  auto file = store::open_regular_file(path);
   if (!file) return fail(std::move(file.error()));
   // The file may change after it was opened: its size only sizes the buffer, and reading stops one byte past the
   // limit.
   crypto::SecretBytes bytes;
   bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file->stated_size, kAttachmentMaxBytes)) + 1);
-  auto read = crypto::read_at_most(file->fd, kAttachmentMaxBytes + 1,
+  auto read = store::read_at_most(file->fd, kAttachmentMaxBytes + 1,
                                    [&bytes](std::span<const std::uint8_t> piece) { bytes.append(piece); });
   if (!read) return fail(std::move(read.error()));
   if (bytes.size() > kAttachmentMaxBytes) return fail(AppError::serialization("File too large (max 25 MB)"));
@@ -62,7 +62,7 @@ bool is_id_with(std::string_view name, std::string_view extension) {
 
 bool is_interrupted_write(std::string_view name) {
   if (is_id_with(name, ".tmp")) return true;  // the fixed temporary name of earlier versions
-  const auto target = crypto::replacement_temp_target(name);
+  const auto target = store::replacement_temp_target(name);
   return target && (is_id_with(*target, ".bin") || is_id_with(*target, ".new"));
 }
 
@@ -76,41 +76,41 @@ std::optional<std::string_view> attachment_file_id(std::string_view name) {
 
 }  // namespace
 
-Result<void> store_attachment_file(const crypto::FolderHandle& dir, std::string_view id_text,
+Result<void> store_attachment_file(const store::FolderHandle& dir, std::string_view id_text,
                                    std::span<const std::uint8_t> sealed_file) {
-  return crypto::replace_file_atomically(dir, attachment_file_name(id_text), {sealed_file});
+  return store::replace_file_atomically(dir, attachment_file_name(id_text), {sealed_file});
 }
 
-void remove_attachment_files(const crypto::FolderHandle& dir, std::string_view id_text) noexcept {
-  (void)crypto::remove_file_in(dir, attachment_file_name(id_text));
-  (void)crypto::remove_file_in(dir, attachment_pending_name(id_text));
+void remove_attachment_files(const store::FolderHandle& dir, std::string_view id_text) noexcept {
+  (void)store::remove_file_in(dir, attachment_file_name(id_text));
+  (void)store::remove_file_in(dir, attachment_pending_name(id_text));
 }
 
-void remove_interrupted_attachment_writes(const crypto::FolderHandle& dir) noexcept {
-  crypto::remove_leftover_files(dir, is_interrupted_write);
+void remove_interrupted_attachment_writes(const store::FolderHandle& dir) noexcept {
+  store::remove_leftover_files(dir, is_interrupted_write);
 }
 
-void remove_unnamed_attachment_files(const crypto::FolderHandle& dir,
+void remove_unnamed_attachment_files(const store::FolderHandle& dir,
                                      const std::function<bool(std::string_view id)>& is_named) noexcept {
-  crypto::remove_leftover_files(dir, [&](std::string_view name) {
+  store::remove_leftover_files(dir, [&](std::string_view name) {
     const auto id = attachment_file_id(name);
     return id && !is_named(*id);
   });
 }
 
-std::vector<std::string> remove_all_attachment_files(const crypto::FolderHandle& data_folder) {
+std::vector<std::string> remove_all_attachment_files(const store::FolderHandle& data_folder) {
   std::vector<std::string> left;
-  auto dir = data_folder.open_child(crypto::kAttachmentsDirName, false);
+  auto dir = data_folder.open_child(store::kAttachmentsDirName, false);
   if (!dir) {
     // Nothing there is nothing left; anything else at the name is reported, not followed.
-    if (crypto::entry_exists_in(data_folder, crypto::kAttachmentsDirName)) left.emplace_back(crypto::kAttachmentsDirName);
+    if (store::entry_exists_in(data_folder, store::kAttachmentsDirName)) left.emplace_back(store::kAttachmentsDirName);
     return left;
   }
-  for (const std::string& name : crypto::folder_entries(*dir)) {
-    if (!crypto::remove_file_in(*dir, name)) left.push_back(std::string(crypto::kAttachmentsDirName) + "/" + name);
+  for (const std::string& name : store::folder_entries(*dir)) {
+    if (!store::remove_file_in(*dir, name)) left.push_back(std::string(store::kAttachmentsDirName) + "/" + name);
   }
-  if (left.empty() && ::unlinkat(data_folder.fd(), crypto::kAttachmentsDirName, AT_REMOVEDIR) != 0 && errno != ENOENT) {
-    left.emplace_back(crypto::kAttachmentsDirName);
+  if (left.empty() && ::unlinkat(data_folder.fd(), store::kAttachmentsDirName, AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    left.emplace_back(store::kAttachmentsDirName);
   }
   return left;
 }

@@ -8,7 +8,7 @@
 namespace quorix::commands {
 namespace {
 
-using crypto::FolderHandle;
+using store::FolderHandle;
 
 std::string with_extension(std::string_view id, std::string_view extension) {
   std::string name(id);
@@ -22,9 +22,9 @@ Result<crypto::SecretBytes> open_attachment_file(const FolderHandle& dir, const 
                                                  std::span<const std::uint8_t, crypto::kKeySize> key) {
   // A file longer than the largest attachment sealed could be is no attachment file; like any other file that
   // cannot be read (a FIFO or a link put there included), it is reported without being waited on.
-  auto bytes = crypto::read_whole_file(dir, name, kAttachmentMaxBytes + kAttachmentHeaderSize + crypto::kTagSize);
+  auto bytes = store::read_whole_file(dir, name, kAttachmentMaxBytes + kAttachmentHeaderSize + crypto::kTagSize);
   if (!bytes) {
-    if (!crypto::entry_exists_in(dir, name)) return fail(AppError::not_found());
+    if (!store::entry_exists_in(dir, name)) return fail(AppError::not_found());
     return fail(std::move(bytes.error()));
   }
   if (bytes->size() < kAttachmentHeaderSize) return fail(AppError::vault_corrupted());
@@ -42,15 +42,15 @@ Result<crypto::SecretBytes> settle_and_open(const FolderHandle& dir, std::string
                                             std::span<const std::uint8_t, crypto::kKeySize> key) {
   const std::string target = attachment_file_name(id);
   const std::string pending = attachment_pending_name(id);
-  if (crypto::entry_exists_in(dir, pending)) {
+  if (store::entry_exists_in(dir, pending)) {
     auto opened = open_attachment_file(dir, pending, key);
     if (opened) {
       // Should the rename fail, the next read settles it again; the contents are right either way.
-      (void)crypto::rename_in(dir, pending, target);
+      (void)store::rename_in(dir, pending, target);
       return opened;
     }
     // A `.new` that cannot even be read may still be the winner: leave it for a later read.
-    if (opened.error().kind == AppErrorKind::VaultCorrupted) (void)crypto::remove_file_in(dir, pending);
+    if (opened.error().kind == AppErrorKind::VaultCorrupted) (void)store::remove_file_in(dir, pending);
   }
   return open_attachment_file(dir, target, key);
 }
@@ -99,12 +99,12 @@ StagedAttachmentRekey& StagedAttachmentRekey::operator=(StagedAttachmentRekey&& 
 StagedAttachmentRekey::~StagedAttachmentRekey() { discard(); }
 
 void StagedAttachmentRekey::commit() noexcept {
-  for (const auto& p : pending_) (void)crypto::rename_in(dir_, p.pending, p.target);
+  for (const auto& p : pending_) (void)store::rename_in(dir_, p.pending, p.target);
   pending_.clear();
 }
 
 void StagedAttachmentRekey::discard() noexcept {
-  for (const auto& p : pending_) (void)crypto::remove_file_in(dir_, p.pending);
+  for (const auto& p : pending_) (void)store::remove_file_in(dir_, p.pending);
   pending_.clear();
 }
 
@@ -129,7 +129,8 @@ Result<StagedAttachmentRekey> stage_attachment_rekey(const FolderHandle& dir, co
     staged.pending_.push_back({pending, attachment_file_name(id)});
     // Written whole and flushed under a temporary name, then renamed: a `.new` is never a partial file, and a
     // failed write takes its temporary file away again.
-    if (auto written = crypto::replace_file_atomically(dir, pending, {std::span<const std::uint8_t>(*sealed)}); !written) {
+    if (auto written = store::replace_file_atomically(dir, pending, {std::span<const std::uint8_t>(*sealed)});
+        !written) {
       return fail(std::move(written.error()));
     }
   }

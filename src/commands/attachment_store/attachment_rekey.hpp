@@ -36,7 +36,7 @@ Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> 
 // The plaintext of the attachment `id` under the current key, after settling a leftover `<id>.new`.
 // A missing or unreadable file is `NotFound`; a file too short for its nonce or one that does not open under
 // `key` is `VaultCorrupted`.
-Result<crypto::SecretBytes> read_attachment(const crypto::FolderHandle& dir, std::string_view id,
+Result<crypto::SecretBytes> read_attachment(const store::FolderHandle& dir, std::string_view id,
                                             std::span<const std::uint8_t, crypto::kKeySize> key);
 
 // Attachment files sealed again under a new key, written as `<id>.new` and not yet in place.
@@ -59,7 +59,7 @@ class StagedAttachmentRekey {
   std::size_t size() const noexcept { return pending_.size(); }
 
  private:
-  friend Result<StagedAttachmentRekey> stage_attachment_rekey(const crypto::FolderHandle&,
+  friend Result<StagedAttachmentRekey> stage_attachment_rekey(const store::FolderHandle&,
                                                               const std::vector<std::string>&,
                                                               std::span<const std::uint8_t, crypto::kKeySize>,
                                                               std::span<const std::uint8_t, crypto::kKeySize>);
@@ -67,7 +67,7 @@ class StagedAttachmentRekey {
     std::string pending;
     std::string target;
   };
-  crypto::FolderHandle dir_;  // the attachments folder the `.new` files were written in
+  store::FolderHandle dir_;  // the attachments folder the `.new` files were written in
   std::vector<Pending> pending_;
 };
 
@@ -75,7 +75,7 @@ class StagedAttachmentRekey {
 // whose file is missing, or no longer opens under the old key, cannot be read under any key and is left alone.
 // A file that cannot be read or a `.new` that cannot be written fails the whole step, with every `.new` of this
 // call removed again.
-Result<StagedAttachmentRekey> stage_attachment_rekey(const crypto::FolderHandle& dir,
+Result<StagedAttachmentRekey> stage_attachment_rekey(const store::FolderHandle& dir,
                                                      const std::vector<std::string>& ids,
                                                      std::span<const std::uint8_t, crypto::kKeySize> old_key,
                                                      std::span<const std::uint8_t, crypto::kKeySize> new_key);

@@ -35,11 +35,11 @@ std::vector<AttachmentMeta> attachment_list(const Vault& vault, const Uuid& entr
   return list;
 }
 
-Result<std::string> attachment_base64(const crypto::Session& session, const Uuid& id) {
+Result<std::string> attachment_base64(const store::Session& session, const Uuid& id) {
   if (!has_item(session.vault.attachments, id)) return fail(AppError::not_found());
-  auto key = crypto::derive_attachment_key(session);
+  auto key = store::derive_attachment_key(session);
   if (!key) return fail(std::move(key.error()));
-  auto dir = crypto::session_attachments_folder(session.data_folder);
+  auto dir = store::session_attachments_folder(session.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   // The file name comes from the parsed id, never from the text the page sent.
   auto plain = read_attachment(*dir, id.to_string(), key->span());
@@ -47,12 +47,12 @@ Result<std::string> attachment_base64(const crypto::Session& session, const Uuid
   return base64_encode(plain->span());
 }
 
-Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequest& request,
+Result<Uuid> add_attachment_in(store::Session& session, const AddAttachmentRequest& request,
                                VaultRollback<Vault>& rollback) {
   Vault& vault = session.vault;
   if (!has_item(vault.entries, request.entry_id)) return fail(AppError::not_found());
   ensure_attachment_salt(vault);
-  auto key = crypto::derive_attachment_key(session);
+  auto key = store::derive_attachment_key(session);
   if (!key) return fail(std::move(key.error()));
   std::string filename = attachment_display_name(request.path);
   auto source = read_attachment_source(request.path);
@@ -60,10 +60,10 @@ Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequ
   const Uuid id = Uuid::generate_v4();
   auto sealed = seal_attachment(source->span(), key->span());
   if (!sealed) return fail(std::move(sealed.error()));
-  auto dir = crypto::session_attachments_folder(session.data_folder);
+  auto dir = store::session_attachments_folder(session.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   const std::string id_text = id.to_string();
-  auto shared_dir = std::make_shared<crypto::FolderHandle>(std::move(*dir));
+  auto shared_dir = std::make_shared<store::FolderHandle>(std::move(*dir));
   rollback.on_rollback([shared_dir, id_text] { remove_attachment_files(*shared_dir, id_text); });
   if (auto stored = store_attachment_file(*shared_dir, id_text, *sealed); !stored)
     return fail(std::move(stored.error()));
@@ -74,17 +74,17 @@ Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequ
 
 
 Result<std::vector<AttachmentMeta>> cmd_list_attachments(CommandContext& context, ListAttachmentsRequest request) {
-  return context.read_vault([&](const crypto::Session& s) -> Result<std::vector<AttachmentMeta>> {
+  return context.read_vault([&](const store::Session& s) -> Result<std::vector<AttachmentMeta>> {
     return attachment_list(s.vault, request.entry_id);
   });
 }
 
 Result<std::string> cmd_get_attachment(CommandContext& context, Uuid id) {
-  return context.read_vault([&](const crypto::Session& s) { return attachment_base64(s, id); });
+  return context.read_vault([&](const store::Session& s) { return attachment_base64(s, id); });
 }
 
 Result<Uuid> cmd_add_attachment(CommandContext& context, AddAttachmentRequest request) {
-  return context.change_vault([&](crypto::Session& s, VaultRollback<Vault>& rollback) {
+  return context.change_vault([&](store::Session& s, VaultRollback<Vault>& rollback) {
     return add_attachment_in(s, request, rollback);
   });
 }
@@ -94,14 +94,14 @@ Result<void> cmd_delete_attachment(CommandContext& context, Uuid id) {
   if (!guard) return fail(std::move(guard.error()));
   auto session = guard->require();
   if (!session) return fail(std::move(session.error()));
-  crypto::Session& open = **session;
+  store::Session& open = **session;
   VaultRollback<Vault> rollback(open.vault);
   auto& attachments = open.vault.attachments;
   if (const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id); meta != attachments.end())
     attachments.erase(meta);
-  auto dir = crypto::session_attachments_folder(open.data_folder);
+  auto dir = store::session_attachments_folder(open.data_folder);
   if (!dir) return fail(std::move(dir.error()));
-  if (auto saved = rollback.commit([&] { return crypto::persist_vault(open); }); !saved)
+  if (auto saved = rollback.commit([&] { return store::persist_vault(open); }); !saved)
     return fail(std::move(saved.error()));
   // Only once no saved record names it: a failed save must not leave a record whose file is gone.
   remove_attachment_files(*dir, id.to_string());

@@ -17,10 +17,10 @@ namespace quorix::commands {
 // The session side of each command; the commands below add the lock and the save. Attachment files live in the
 // folder `attachments` beside the vault file.
 std::vector<AttachmentMeta> attachment_list(const Vault& vault, const Uuid& entry_id);
-Result<std::string> attachment_base64(const crypto::Session& session, const Uuid& id);
+Result<std::string> attachment_base64(const store::Session& session, const Uuid& id);
 // Writes the attachment file and appends its record; `rollback` removes the file again should the change not be
 // saved.
-Result<Uuid> add_attachment_in(crypto::Session& session, const AddAttachmentRequest& request,
+Result<Uuid> add_attachment_in(store::Session& session, const AddAttachmentRequest& request,
                                VaultRollback<Vault>& rollback);
 
 Result<std::vector<AttachmentMeta>> cmd_list_attachments(CommandContext& context, ListAttachmentsRequest request);

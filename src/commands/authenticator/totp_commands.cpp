@@ -53,26 +53,26 @@ void delete_totp_entry_from(Vault& vault, const Uuid& id) {
 
 
 Result<TotpEntryListResponse> cmd_list_totp_entries(CommandContext& context) {
-  return context.read_vault([](const crypto::Session& s) -> Result<TotpEntryListResponse> {
+  return context.read_vault([](const store::Session& s) -> Result<TotpEntryListResponse> {
     return totp_entry_list(s.vault);
   });
 }
 
 Result<TotpCodeResponse> cmd_get_totp_code(CommandContext& context, Uuid id) {
   return context.read_vault(
-      [&](const crypto::Session& s) { return totp_code_of(s.vault, id, UtcTime::now().seconds); });
+      [&](const store::Session& s) { return totp_code_of(s.vault, id, UtcTime::now().seconds); });
 }
 
 Result<Uuid> cmd_add_totp_entry(CommandContext& context, AddTotpEntryRequest request) {
-  return context.change_vault([&](crypto::Session& s) { return add_totp_entry_to(s.vault, request); });
+  return context.change_vault([&](store::Session& s) { return add_totp_entry_to(s.vault, request); });
 }
 
 Result<void> cmd_update_totp_entry(CommandContext& context, UpdateTotpEntryRequest request) {
-  return context.change_vault([&](crypto::Session& s) { return update_totp_entry_in(s.vault, request); });
+  return context.change_vault([&](store::Session& s) { return update_totp_entry_in(s.vault, request); });
 }
 
 Result<void> cmd_delete_totp_entry(CommandContext& context, DeleteTotpEntryRequest request) {
-  return context.change_vault([&](crypto::Session& s) -> Result<void> {
+  return context.change_vault([&](store::Session& s) -> Result<void> {
     delete_totp_entry_from(s.vault, request.id);
     return {};
   });

@@ -94,13 +94,13 @@ void delete_backup_code_entry_from(Vault& vault, const Uuid& id) {
 
 
 Result<BackupCodeEntryListResponse> cmd_list_backup_code_entries(CommandContext& context) {
-  return context.read_vault([](const crypto::Session& s) -> Result<BackupCodeEntryListResponse> {
+  return context.read_vault([](const store::Session& s) -> Result<BackupCodeEntryListResponse> {
     return backup_code_entry_list(s.vault);
   });
 }
 
 Result<std::optional<BackupCodeEntry>> cmd_get_backup_code_entry(CommandContext& context, Uuid id) {
-  return context.read_vault([&](const crypto::Session& s) -> Result<std::optional<BackupCodeEntry>> {
+  return context.read_vault([&](const store::Session& s) -> Result<std::optional<BackupCodeEntry>> {
     return backup_code_entry_of(s.vault, id);
   });
 }
@@ -109,21 +109,21 @@ Result<Uuid> cmd_add_backup_code_entry(CommandContext& context, AddBackupCodeEnt
   // Name and codes are checked before the lock: a bad list is refused even with no vault open.
   auto checked = checked_new_backup_code_list(request);
   if (!checked) return fail(std::move(checked.error()));
-  return context.change_vault([&](crypto::Session& s) -> Result<Uuid> {
+  return context.change_vault([&](store::Session& s) -> Result<Uuid> {
     return add_backup_code_entry_to(s.vault, std::move(*checked), request);
   });
 }
 
 Result<void> cmd_update_backup_code_entry(CommandContext& context, UpdateBackupCodeEntryRequest request) {
-  return context.change_vault([&](crypto::Session& s) { return update_backup_code_entry_in(s.vault, request); });
+  return context.change_vault([&](store::Session& s) { return update_backup_code_entry_in(s.vault, request); });
 }
 
 Result<void> cmd_mark_backup_code_used(CommandContext& context, MarkBackupCodeUsedRequest request) {
-  return context.change_vault([&](crypto::Session& s) { return mark_backup_code_used_in(s.vault, request); });
+  return context.change_vault([&](store::Session& s) { return mark_backup_code_used_in(s.vault, request); });
 }
 
 Result<void> cmd_delete_backup_code_entry(CommandContext& context, DeleteBackupCodeEntryRequest request) {
-  return context.change_vault([&](crypto::Session& s) -> Result<void> {
+  return context.change_vault([&](store::Session& s) -> Result<void> {
     delete_backup_code_entry_from(s.vault, request.id);
     return {};
   });

@@ -51,7 +51,7 @@ CardSummary summarise_card(const Card& card) {
 }
 
 Result<CardListResponse> cmd_list_cards(CommandContext& context) {
-  return context.read_vault([](const crypto::Session& session) -> Result<CardListResponse> {
+  return context.read_vault([](const store::Session& session) -> Result<CardListResponse> {
     CardListResponse response;
     response.cards.reserve(session.vault.cards.size());
     for (const Card& card : session.vault.cards) response.cards.push_back(summarise_card(card));
@@ -60,7 +60,7 @@ Result<CardListResponse> cmd_list_cards(CommandContext& context) {
 }
 
 Result<std::optional<Card>> cmd_get_card(CommandContext& context, Uuid id) {
-  return context.read_vault([&](const crypto::Session& session) -> Result<std::optional<Card>> {
+  return context.read_vault([&](const store::Session& session) -> Result<std::optional<Card>> {
     return item_copy(session.vault.cards, id);
   });
 }
@@ -96,7 +96,7 @@ Result<Uuid> cmd_add_card(CommandContext& context, AddCardRequest request) {
 }
 
 Result<void> cmd_update_card(CommandContext& context, UpdateCardRequest request) {
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     Vault& vault = session.vault;
     Card* card = find_item(vault.cards, request.id);
     if (!card) return fail(AppError::not_found());
@@ -133,7 +133,7 @@ Result<void> cmd_update_card(CommandContext& context, UpdateCardRequest request)
 }
 
 Result<void> cmd_delete_card(CommandContext& context, DeleteCardRequest request) {
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     // An unknown id is no error; the vault is saved all the same.
     delete_into_trash(session.vault, session.vault.cards, request.id, TrashItemType::Card, card_to_value);
     return {};

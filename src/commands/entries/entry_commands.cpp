@@ -49,14 +49,14 @@ Result<void> check_password(const std::optional<std::string>& password) {
 
 Result<EncodedAnswer> cmd_list_entries(CommandContext& context) {
   trace::trace_command("list_entries", "list entries");
-  return context.read_vault([](const crypto::Session& session) -> Result<EncodedAnswer> {
+  return context.read_vault([](const store::Session& session) -> Result<EncodedAnswer> {
     // The list never carries passwords; get_entry does, for one entry at a time.
     return EncodedAnswer{encode_entry_list(session.vault.entries)};
   });
 }
 
 Result<std::optional<Entry>> cmd_get_entry(CommandContext& context, Uuid id) {
-  return context.read_vault([&](const crypto::Session& session) -> Result<std::optional<Entry>> {
+  return context.read_vault([&](const store::Session& session) -> Result<std::optional<Entry>> {
     return item_copy(session.vault.entries, id);
   });
 }
@@ -91,7 +91,7 @@ Result<Uuid> cmd_add_entry(CommandContext& context, AddEntryRequest request) {
 
 Result<void> cmd_update_entry(CommandContext& context, UpdateEntryRequest request) {
   trace::trace_command("update_entry", "id", request.id.to_string(), "update entry");
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     Vault& vault = session.vault;
     Entry* entry = find_item(vault.entries, request.id);
     if (!entry) return fail(AppError::not_found());
@@ -122,13 +122,13 @@ Result<void> cmd_update_entry(CommandContext& context, UpdateEntryRequest reques
 Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest request) {
   trace::trace_command("delete_entry", "id", request.id.to_string(), "delete entry");
   // The session's own data folder, taken while the session is held: the files are removed there afterwards.
-  Result<crypto::FolderHandle> data_folder = fail(AppError::vault_locked());
+  Result<store::FolderHandle> data_folder = fail(AppError::vault_locked());
   // The ids of the deleted entry's attachments; nothing when no entry has the id.
-  auto removed = context.change_vault([&](crypto::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
+  auto removed = context.change_vault([&](store::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
     Vault& vault = session.vault;
     // An unknown id is no error; the vault is saved all the same.
     if (!has_item(vault.entries, request.id)) return std::nullopt;
-    data_folder = crypto::session_data_folder(session.data_folder);
+    data_folder = store::session_data_folder(session.data_folder);
     delete_into_trash(vault, vault.entries, request.id, TrashItemType::Entry, entry_to_value);
     return take_entry_attachments(vault, request.id);
   });
@@ -137,7 +137,7 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
   // Files go only once the saved vault no longer names them: after a failed save the entry and its attachments
   // are still there, and so must their files be.
   if (*removed && data_folder) {
-    if (auto dir = data_folder->open_child(crypto::kAttachmentsDirName, false)) {
+    if (auto dir = data_folder->open_child(store::kAttachmentsDirName, false)) {
       for (const Uuid& id : **removed) remove_attachment_files(*dir, id.to_string());
     }
   }
@@ -145,7 +145,7 @@ Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest reques
 }
 
 Result<void> cmd_reorder_entries(CommandContext& context, ReorderEntriesRequest request) {
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     std::vector<Entry>& entries = session.vault.entries;
     // The listed entries take consecutive positions from the smallest position among them, so reordering part of
     // the list keeps that part where it was relative to the rest.
@@ -176,14 +176,14 @@ Result<void> cmd_touch_entry_used(CommandContext& context, Uuid id) {
   if (!guard) return fail(guard.error());
   auto session = guard->require();
   if (!session) return fail(session.error());
-  crypto::Session& open = **session;
+  store::Session& open = **session;
 
   Entry* entry = find_item(open.vault.entries, id);
   if (!entry) return {};
   VaultRollback<Vault> rollback(open.vault);
   // Using an entry is not changing it: no snapshot, and updated_at stays.
   entry->last_used_at = UtcTime::now();
-  return rollback.commit([&] { return crypto::persist_vault(open); });
+  return rollback.commit([&] { return store::persist_vault(open); });
 }
 
 }  // namespace quorix::commands

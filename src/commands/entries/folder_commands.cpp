@@ -40,7 +40,7 @@ void detach_from_folder(std::vector<Item>& items, const Uuid& folder_id) {
 }  // namespace
 
 Result<FolderListResponse> cmd_list_folders(CommandContext& context) {
-  return context.read_vault([](const crypto::Session& session) -> Result<FolderListResponse> {
+  return context.read_vault([](const store::Session& session) -> Result<FolderListResponse> {
     FolderListResponse response{session.vault.folders};
     // Equal positions keep their stored order.
     std::ranges::stable_sort(response.folders, std::less<>{}, &Folder::position);
@@ -69,7 +69,7 @@ Result<Uuid> cmd_add_folder(CommandContext& context, AddFolderRequest request) {
 }
 
 Result<void> cmd_update_folder(CommandContext& context, UpdateFolderRequest request) {
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     Vault& vault = session.vault;
     // The name is checked before the folder is looked up, so a bad name is reported even for an unknown id.
     std::optional<std::string> name;
@@ -91,7 +91,7 @@ Result<void> cmd_update_folder(CommandContext& context, UpdateFolderRequest requ
 }
 
 Result<void> cmd_delete_folder(CommandContext& context, DeleteFolderRequest request) {
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     Vault& vault = session.vault;
     // An unknown id is no error; the vault is saved all the same.
     if (!has_item(vault.folders, request.id)) return {};
@@ -105,7 +105,7 @@ Result<void> cmd_delete_folder(CommandContext& context, DeleteFolderRequest requ
 }
 
 Result<void> cmd_reorder_folders(CommandContext& context, ReorderFoldersRequest request) {
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     std::vector<Folder>& folders = session.vault.folders;
     const auto index = first_index_by_id(folders);
     for (std::size_t i = 0; i < request.ordered_ids.size(); ++i) {

@@ -17,7 +17,7 @@ Result<EncodedAnswer> cmd_export_vault(CommandContext& context, std::optional<Ex
   // The answer is the text as a JSON string: written once, from the vault itself, and quoted where it lies. An
   // indented vault grows by about a tenth when quoted (the quotation marks of its keys and texts, its line ends).
   constexpr std::size_t kQuotingRoomPerThousand = 250;
-  return context.read_vault([&](const crypto::Session& session) -> Result<EncodedAnswer> {
+  return context.read_vault([&](const store::Session& session) -> Result<EncodedAnswer> {
     return EncodedAnswer{quoted_in_place(export_text(session.vault, redact, kQuotingRoomPerThousand))};
   });
 }
@@ -33,7 +33,7 @@ Result<std::uint64_t> cmd_import_vault(CommandContext& context, std::string_view
   // Malformed text is reported before the lock, so also while the vault is locked.
   auto entries = read_import_entries(data);
   if (!entries) return fail(std::move(entries.error()));
-  return context.change_vault([&](crypto::Session& session) -> Result<std::uint64_t> {
+  return context.change_vault([&](store::Session& session) -> Result<std::uint64_t> {
     return append_imported_entries(session.vault, std::move(*entries));
   });
 }

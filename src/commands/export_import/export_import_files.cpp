@@ -21,15 +21,15 @@ namespace fs = std::filesystem;
 // Whether `folder` is the data folder or lies inside it (whether or not it exists). Folders are told by device
 // and inode, so no spelling of the path (links, "..", a bind mount of the same folder) slips past.
 Result<bool> is_in_data_folder(const fs::path& folder) {
-  auto data_dir = crypto::locate_data_dir();
+  auto data_dir = store::locate_data_dir();
   if (!data_dir) return false;  // no data folder can be named, so there is none to protect
   struct stat data {};
   if (::stat(data_dir->c_str(), &data) != 0) return false;  // not there (yet): nothing in it to replace
   std::error_code ec;
   const fs::path absolute = fs::absolute(folder, ec);
-  if (ec) return fail(crypto::map_io_error(ec));
+  if (ec) return fail(store::map_io_error(ec));
   fs::path at = fs::weakly_canonical(absolute, ec);
-  if (ec) return fail(crypto::map_io_error(ec));
+  if (ec) return fail(store::map_io_error(ec));
   for (;;) {
     // A folder that does not exist (yet) is not the data folder; one of its parents may be.
     struct stat info {};
@@ -44,12 +44,12 @@ Result<bool> is_in_data_folder(const fs::path& folder) {
 // folder after a rename or a re-pointed link, and an export through the new name must not replace its vault.
 // The target's folder is climbed through "..", and a bind mount of a folder in the data folder has that
 // folder's identity.
-Result<bool> is_in_held_data_folder(const crypto::FolderHandle& folder) {
-  const auto held = crypto::held_data_folder_trees();
+Result<bool> is_in_held_data_folder(const store::FolderHandle& folder) {
+  const auto held = store::held_data_folder_trees();
   if (held.empty()) return false;
   auto lineage = folder.lineage();
   if (!lineage) return fail(std::move(lineage.error()));
-  return std::ranges::any_of(*lineage, [&](const crypto::FolderIdentity& at) {
+  return std::ranges::any_of(*lineage, [&](const store::FolderIdentity& at) {
     return std::ranges::find(held, at) != held.end();
   });
 }
@@ -60,34 +60,34 @@ AppError own_folder_refusal() { return AppError::serialization("Cannot export in
 
 Result<void> write_export_text(const std::string& path, std::string_view contents) {
   const fs::path target(path);
-  if (path.empty()) return fail(crypto::os_error(ENOENT));
-  if (auto text = crypto::check_path_text(target); !text) return text;
+  if (path.empty()) return fail(store::os_error(ENOENT));
+  if (auto text = store::check_path_text(target); !text) return text;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   // The data folder at its name now, which may hold a vault no session has opened yet.
   auto inside = is_in_data_folder(folder);
   if (!inside) return fail(std::move(inside.error()));
   if (*inside) return fail(own_folder_refusal());
   // The target's folder is opened once: the check below and the write are both about this one folder.
-  auto place = crypto::open_folder_of(target);
+  auto place = store::open_folder_of(target);
   if (!place) return fail(std::move(place.error()));
   auto held = is_in_held_data_folder(place->folder);
   if (!held) return fail(std::move(held.error()));
   if (*held) return fail(own_folder_refusal());
   // A new file or a regular file; a FIFO, device, folder or link there is refused before anything is opened. The
   // file is replaced by a rename, so one that is a hard link to a file elsewhere leaves that file as it was.
-  if (auto kind = crypto::check_replaceable_file(target); !kind) return fail(std::move(kind.error()));
-  return crypto::replace_file_atomically(
+  if (auto kind = store::check_replaceable_file(target); !kind) return fail(std::move(kind.error()));
+  return store::replace_file_atomically(
       place->folder, place->name, {std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size())});
 }
 
 Result<std::string> read_import_text(const std::string& path) {
-  auto file = crypto::open_regular_file(path);
+  auto file = store::open_regular_file(path);
   if (!file) return fail(std::move(file.error()));
   if (file->stated_size > kImportFileMaxBytes) return fail(AppError::serialization("file too large to import"));
   std::string text;
   text.reserve(static_cast<std::size_t>(file->stated_size));
   // The file may grow after the size check; one byte beyond the limit is enough to refuse it.
-  auto read = crypto::read_at_most(file->fd, kImportFileMaxBytes + 1, [&text](std::span<const std::uint8_t> piece) {
+  auto read = store::read_at_most(file->fd, kImportFileMaxBytes + 1, [&text](std::span<const std::uint8_t> piece) {
     text.append(reinterpret_cast<const char*>(piece.data()), piece.size());
   });
   if (!read) return fail(std::move(read.error()));

@@ -6,7 +6,7 @@
 
 namespace quorix::commands {
 
-void CommandArguments::wipe() noexcept { crypto::wipe_value(value_); }
+void CommandArguments::wipe() noexcept { store::wipe_value(value_); }
 
 CommandArguments CommandArguments::parse(std::string_view json_text) {
   // Text that is not JSON holds no keys, like any other arguments that are not an object.

@@ -31,7 +31,7 @@ namespace quorix::commands {
 // What the host hands every command besides its JSON arguments. The process's session holder joins it here, so
 // that every command of the process reaches the same one.
 struct CommandEnvironment {
-  crypto::SessionState sessions;
+  store::SessionState sessions;
 };
 
 class CommandContext {
@@ -45,11 +45,11 @@ class CommandContext {
   CommandEnvironment& environment() { return environment_; }
 
   // The one lock of the session holder this command may take ("Mutex poison error" when poisoned).
-  Result<crypto::SessionGuard> lock_session() { return environment_.sessions.lock(); }
+  Result<store::SessionGuard> lock_session() { return environment_.sessions.lock(); }
 
-  // Locks the holder, requires the open vault and runs `read(const crypto::Session&)`, which returns a Result.
+  // Locks the holder, requires the open vault and runs `read(const store::Session&)`, which returns a Result.
   template <class Read>
-  auto read_vault(Read&& read) -> std::invoke_result_t<Read, const crypto::Session&> {
+  auto read_vault(Read&& read) -> std::invoke_result_t<Read, const store::Session&> {
     auto guard = lock_session();
     if (!guard) return std::unexpected(std::move(guard).error());
     auto session = guard->require();
@@ -57,29 +57,29 @@ class CommandContext {
     return std::forward<Read>(read)(std::as_const(**session));
   }
 
-  // Locks the holder, requires the open vault, runs `change(crypto::Session&)` (which returns a Result) and saves
+  // Locks the holder, requires the open vault, runs `change(store::Session&)` (which returns a Result) and saves
   // the vault through persist_vault. When the change or the save fails the vault is put back as it was, and
   // undo steps registered on the rollback (`change(session, rollback)` form) run too.
   template <class Change>
   auto change_vault(Change&& change) {
-    using Out = std::conditional_t<std::is_invocable_v<Change, crypto::Session&>,
-                                   std::invoke_result<Change, crypto::Session&>,
-                                   std::invoke_result<Change, crypto::Session&, VaultRollback<Vault>&>>::type;
+    using Out = std::conditional_t<std::is_invocable_v<Change, store::Session&>,
+                                   std::invoke_result<Change, store::Session&>,
+                                   std::invoke_result<Change, store::Session&, VaultRollback<Vault>&>>::type;
     auto guard = lock_session();
     if (!guard) return Out(std::unexpected(std::move(guard).error()));
     auto session = guard->require();
     if (!session) return Out(std::unexpected(std::move(session).error()));
-    crypto::Session& open = **session;
+    store::Session& open = **session;
     VaultRollback<Vault> rollback(open.vault);
     Out result = [&] {
-      if constexpr (std::is_invocable_v<Change, crypto::Session&>) {
+      if constexpr (std::is_invocable_v<Change, store::Session&>) {
         return std::forward<Change>(change)(open);
       } else {
         return std::forward<Change>(change)(open, rollback);
       }
     }();
     if (!result) return result;
-    if (auto saved = rollback.commit([&] { return crypto::persist_vault(open); }); !saved) {
+    if (auto saved = rollback.commit([&] { return store::persist_vault(open); }); !saved) {
       return Out(std::unexpected(std::move(saved).error()));
     }
     return result;

@@ -132,10 +132,10 @@ Answer run_command(CommandContext& context, const CommandArguments& args) {
   // The body's guard (if it took the lock) is gone once the body returns: the answer is encoded unlocked.
   auto result = std::apply([&](auto&... value) { return Body(context, std::move(value)...); }, *decoded);
   // What the body left of its arguments (a moved-from text keeps its short contents in place) goes too.
-  std::apply([](auto&... value) { (crypto::wipe_contents(value), ...); }, *decoded);
+  std::apply([](auto&... value) { (store::wipe_contents(value), ...); }, *decoded);
   Answer answer = detail::answer_from(std::move(result));
   if constexpr (!std::is_void_v<typename decltype(result)::value_type>) {
-    if (result) crypto::wipe_contents(*result);
+    if (result) store::wipe_contents(*result);
   }
   return answer;
 }

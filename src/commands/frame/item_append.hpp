@@ -22,11 +22,11 @@ Result<Uuid> append_item(CommandContext& context, std::vector<Item> Vault::*list
   if (!guard) return fail(guard.error());
   auto session = guard->require();
   if (!session) return fail(session.error());
-  crypto::Session& open = **session;
+  store::Session& open = **session;
 
   Result<Uuid> added = std::forward<Append>(append)(open.vault);
   if (!added) return added;
-  if (auto saved = crypto::persist_vault(open); !saved) {
+  if (auto saved = store::persist_vault(open); !saved) {
     (open.vault.*list).pop_back();
     return fail(saved.error());
   }

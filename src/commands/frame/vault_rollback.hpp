@@ -24,10 +24,10 @@ class VaultRollback {
 
   ~VaultRollback() {
     if (committed_) {
-      crypto::wipe_contents(before_);
+      store::wipe_contents(before_);
       return;
     }
-    crypto::wipe_contents(vault_);
+    store::wipe_contents(vault_);
     vault_ = std::move(before_);
     for (auto undo = undo_steps_.rbegin(); undo != undo_steps_.rend(); ++undo) (*undo)();
   }

@@ -58,13 +58,13 @@ void delete_text_file_from(Vault& vault, const Uuid& id) {
 
 
 Result<TextFileListResponse> cmd_list_text_files(CommandContext& context) {
-  return context.read_vault([](const crypto::Session& s) -> Result<TextFileListResponse> {
+  return context.read_vault([](const store::Session& s) -> Result<TextFileListResponse> {
     return text_file_list(s.vault);
   });
 }
 
 Result<std::optional<TextFile>> cmd_get_text_file(CommandContext& context, Uuid id) {
-  return context.read_vault([&](const crypto::Session& s) -> Result<std::optional<TextFile>> {
+  return context.read_vault([&](const store::Session& s) -> Result<std::optional<TextFile>> {
     return text_file_of(s.vault, id);
   });
 }
@@ -73,17 +73,17 @@ Result<Uuid> cmd_add_text_file(CommandContext& context, AddTextFileRequest reque
   // Title and content are checked before the lock: a bad note is refused even with no vault open.
   auto checked = checked_new_note(request);
   if (!checked) return fail(std::move(checked.error()));
-  return context.change_vault([&](crypto::Session& s) -> Result<Uuid> {
+  return context.change_vault([&](store::Session& s) -> Result<Uuid> {
     return add_text_file_to(s.vault, std::move(*checked), request);
   });
 }
 
 Result<void> cmd_update_text_file(CommandContext& context, UpdateTextFileRequest request) {
-  return context.change_vault([&](crypto::Session& s) { return update_text_file_in(s.vault, request); });
+  return context.change_vault([&](store::Session& s) { return update_text_file_in(s.vault, request); });
 }
 
 Result<void> cmd_delete_text_file(CommandContext& context, DeleteTextFileRequest request) {
-  return context.change_vault([&](crypto::Session& s) -> Result<void> {
+  return context.change_vault([&](store::Session& s) -> Result<void> {
     delete_text_file_from(s.vault, request.id);
     return {};
   });

@@ -24,10 +24,10 @@ namespace {
 // the vault file they can never be read again. Nothing there is not an error; whatever is at a name is removed
 // itself, a link is not followed. A failure to delete the vault file is the answer and leaves the rest alone;
 // files that stay behind once it is gone are reported, and the removal still counts.
-Result<std::optional<LeftoverFiles>> delete_vault_files(const crypto::DataFolderClaim& claim) {
+Result<std::optional<LeftoverFiles>> delete_vault_files(const store::DataFolderClaim& claim) {
   auto folder = claim.open_folder();
   if (!folder) return fail(std::move(folder.error()));
-  if (auto removed = crypto::remove_file_in(*folder, crypto::kVaultFileName); !removed) {
+  if (auto removed = store::remove_file_in(*folder, store::kVaultFileName); !removed) {
     return fail(std::move(removed.error()));
   }
   std::vector<std::string> left = remove_all_attachment_files(*folder);
@@ -37,16 +37,16 @@ Result<std::optional<LeftoverFiles>> delete_vault_files(const crypto::DataFolder
 
 // Seals every attachment file again under the key `new_password` gives, as `.new` files beside the old ones.
 // A vault without attachments, or without a usable salt (then no file opens under any key), has nothing to do.
-Result<StagedAttachmentRekey> stage_attachments_for(const crypto::Session& session, std::string_view new_password) {
+Result<StagedAttachmentRekey> stage_attachments_for(const store::Session& session, std::string_view new_password) {
   if (session.vault.attachments.empty()) return StagedAttachmentRekey{};
   const auto& salt = session.vault.settings.attachment_salt;
   if (!salt || salt->size() != crypto::kSaltSize) return StagedAttachmentRekey{};
-  auto old_key = crypto::derive_attachment_key(session);
+  auto old_key = store::derive_attachment_key(session);
   if (!old_key) return fail(std::move(old_key.error()));
-  auto new_key = crypto::derive_attachment_key(password_bytes(new_password), std::span<const std::uint8_t>(*salt),
+  auto new_key = store::derive_attachment_key(password_bytes(new_password), std::span<const std::uint8_t>(*salt),
                                                session.kdf_level);
   if (!new_key) return fail(std::move(new_key.error()));
-  auto dir = crypto::session_attachments_folder(session.data_folder);
+  auto dir = store::session_attachments_folder(session.data_folder);
   if (!dir) return fail(std::move(dir.error()));
   std::vector<std::string> ids;
   ids.reserve(session.vault.attachments.size());
@@ -58,7 +58,7 @@ Result<StagedAttachmentRekey> stage_attachments_for(const crypto::Session& sessi
 
 Result<bool> cmd_verify_master_password(CommandContext& context, VerifyMasterPasswordRequest request) {
   const WipeOnExit wipe_request(request.password);
-  return context.read_vault([&](const crypto::Session& session) -> Result<bool> {
+  return context.read_vault([&](const store::Session& session) -> Result<bool> {
     return session.master_password.equals(password_bytes(request.password));
   });
 }
@@ -77,7 +77,7 @@ Result<void> cmd_change_master_password(CommandContext& context, ChangePasswordR
   if (!guard) return fail(std::move(guard.error()));
   auto found = guard->require();
   if (!found) return fail(std::move(found.error()));
-  crypto::Session& session = **found;
+  store::Session& session = **found;
   if (!session.master_password.equals(password_bytes(request.current_password))) {
     return fail(AppError::invalid_password());
   }
@@ -89,7 +89,7 @@ Result<void> cmd_change_master_password(CommandContext& context, ChangePasswordR
   if (!staged) return fail(std::move(staged.error()));
   crypto::SecretBytes old_password = std::move(session.master_password);
   session.master_password = crypto::SecretBytes(password_bytes(request.new_password));
-  if (auto saved = crypto::persist_vault(session); !saved) {
+  if (auto saved = store::persist_vault(session); !saved) {
     session.master_password = std::move(old_password);  // the new one is wiped as it is replaced
     staged->discard();
     return fail(std::move(saved.error()));
@@ -105,16 +105,16 @@ Result<std::optional<LeftoverFiles>> cmd_reset_vault(CommandContext& context) {
   if (!guard) return fail(std::move(guard.error()));
   // An open session removes the vault in the folder it holds; otherwise the folder the name leads to is claimed,
   // and while another process has that vault open, nothing here changes.
-  crypto::DataFolderClaim claim;
+  store::DataFolderClaim claim;
   if (auto open = guard->require(); open && (*open)->data_folder.holds()) {
     claim = std::move((*open)->data_folder);
   } else {
-    auto dir = crypto::resolve_data_dir();
+    auto dir = store::resolve_data_dir();
     if (!dir) {
       guard->take();  // the session ends even when the file cannot be found
       return fail(std::move(dir.error()));
     }
-    auto claimed = crypto::claim_data_folder(*dir);
+    auto claimed = store::claim_data_folder(*dir);
     if (!claimed) return fail(std::move(claimed.error()));
     claim = std::move(*claimed);
   }
@@ -133,11 +133,11 @@ Result<std::optional<LeftoverFiles>> cmd_erase_vault(CommandContext& context, Ve
     return fail(AppError::invalid_password());
   }
   // The vault erased is the one open, in the folder its session holds.
-  crypto::DataFolderClaim claim = std::move((*session)->data_folder);
+  store::DataFolderClaim claim = std::move((*session)->data_folder);
   if (!claim.holds()) {
-    auto dir = crypto::resolve_data_dir();
+    auto dir = store::resolve_data_dir();
     if (!dir) return fail(std::move(dir.error()));  // the session stays open
-    auto claimed = crypto::claim_data_folder(*dir);
+    auto claimed = store::claim_data_folder(*dir);
     if (!claimed) return fail(std::move(claimed.error()));  // the session stays open
     claim = std::move(*claimed);
   }

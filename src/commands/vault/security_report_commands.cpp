@@ -30,11 +30,11 @@ void append_hex(std::string& out, std::span<const std::uint8_t> bytes) {
 }
 
 Result<SecurityReport> cmd_verify_security(CommandContext&) {
-  auto path = crypto::resolve_vault_path();
+  auto path = store::resolve_vault_path();
   if (!path) return fail(std::move(path.error()));
   struct stat info {};
   if (::stat(path->c_str(), &info) != 0) return fail(AppError::serialization("No vault file yet. Create and unlock a vault first."));
-  auto file = crypto::read_whole_file(*path, crypto::kVaultFileMaxSize);
+  auto file = store::read_whole_file(*path, store::kVaultFileMaxSize);
   if (!file) return fail(std::move(file.error()));
 
   std::array<std::uint8_t, crypto_hash_sha256_BYTES> digest{};

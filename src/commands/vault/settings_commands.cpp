@@ -58,7 +58,7 @@ SettingsResponse settings_response(const VaultSettings& s) {
 }  // namespace
 
 Result<SettingsResponse> cmd_get_settings(CommandContext& context) {
-  return context.read_vault([](const crypto::Session& session) -> Result<SettingsResponse> {
+  return context.read_vault([](const store::Session& session) -> Result<SettingsResponse> {
     return settings_response(session.vault.settings);
   });
 }
@@ -66,7 +66,7 @@ Result<SettingsResponse> cmd_get_settings(CommandContext& context) {
 Result<void> cmd_update_settings(CommandContext& context, SettingsUpdateRequest request) {
   trace::trace_command("update_settings", "update settings");
   // Saved even when nothing was given or nothing changed.
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     apply_settings_update(session.vault.settings, request);
     return {};
   });

@@ -52,14 +52,14 @@ std::mutex& creation_mutex() {
 // holds it); the session then works in the folder claimed, whatever becomes of its name. When this claim took
 // the lock, no write of this process is under way in the folder and every other process is kept out, so what
 // interrupted writes left behind is cleared away first.
-Result<crypto::DataFolderClaim> claim_for_session() {
-  auto dir = crypto::resolve_data_dir();
+Result<store::DataFolderClaim> claim_for_session() {
+  auto dir = store::resolve_data_dir();
   if (!dir) return fail(std::move(dir.error()));
-  auto claim = crypto::claim_data_folder(*dir);
+  auto claim = store::claim_data_folder(*dir);
   if (!claim) return claim;
   if (claim->took_lock()) {
-    crypto::remove_interrupted_saves(claim->folder());
-    if (auto attachments = claim->folder().open_child(crypto::kAttachmentsDirName, false)) {
+    store::remove_interrupted_saves(claim->folder());
+    if (auto attachments = claim->folder().open_child(store::kAttachmentsDirName, false)) {
       remove_interrupted_attachment_writes(*attachments);
     }
   }
@@ -71,11 +71,11 @@ Result<crypto::DataFolderClaim> claim_for_session() {
 // file no record names; the vault just read is the one every later save starts from, so such a file can never
 // be read again. Only while no other session of this process has had the folder since its lock was taken
 // (other processes are kept out by the lock): then no other vault of this process can name a file there.
-void remove_unnamed_attachments(const crypto::Session& unlocked) {
+void remove_unnamed_attachments(const store::Session& unlocked) {
   if (!unlocked.data_folder.holds() || !unlocked.data_folder.sole_claim_since_lock()) return;
   auto folder = unlocked.data_folder.open_folder();
   if (!folder) return;
-  auto attachments = folder->open_child(crypto::kAttachmentsDirName, false);
+  auto attachments = folder->open_child(store::kAttachmentsDirName, false);
   if (!attachments) return;  // none yet, or not a folder we would use
   std::set<std::string, std::less<>> named;
   for (const AttachmentMeta& meta : unlocked.vault.attachments) named.insert(meta.id.to_string());
@@ -86,7 +86,7 @@ void remove_unnamed_attachments(const crypto::Session& unlocked) {
 // kept beside a vault that never named them. What cannot be removed fails the creation before any vault file is
 // written. While another session of this process holds the folder its records may name files there: they stay,
 // and the first unlock that holds the folder alone removes what the vault then open does not name.
-Result<void> clear_earlier_attachments(const crypto::DataFolderClaim& claim) {
+Result<void> clear_earlier_attachments(const store::DataFolderClaim& claim) {
   if (!claim.sole_claim_since_lock()) return {};
   auto folder = claim.open_folder();
   if (!folder) return fail(std::move(folder.error()));
@@ -100,11 +100,11 @@ Result<void> clear_earlier_attachments(const crypto::DataFolderClaim& claim) {
 // Puts a new session in place of whatever was open. Should the holder be poisoned, the new session is wiped at
 // once: its vault is on disk (or was read from it), but no command could reach it. `before` runs with the
 // holder locked, just before the swap.
-Result<OkResponse> install_session(CommandContext& context, crypto::Session session,
-                                   void (*before)(const crypto::Session&) = nullptr) {
+Result<OkResponse> install_session(CommandContext& context, store::Session session,
+                                   void (*before)(const store::Session&) = nullptr) {
   auto guard = context.lock_session();
   if (!guard) {
-    crypto::drop_session(session);
+    store::drop_session(session);
     return fail(std::move(guard.error()));
   }
   if (before != nullptr) before(session);
@@ -115,7 +115,7 @@ Result<OkResponse> install_session(CommandContext& context, crypto::Session sess
 }  // namespace
 
 Result<bool> cmd_vault_exists(CommandContext&) {
-  auto path = crypto::resolve_vault_path();
+  auto path = store::resolve_vault_path();
   if (!path) return fail(std::move(path.error()));
   struct stat info {};
   if (::stat(path->c_str(), &info) != 0) return false;  // nothing there, or nothing we can look at
@@ -134,17 +134,17 @@ Result<OkResponse> cmd_create_vault(CommandContext& context, CreateVaultRequest 
 
   const std::lock_guard creating(creation_mutex());
   // A file too short to be a vault does not stop creation: it is replaced.
-  if (crypto::vault_file_present(claim->folder())) {
+  if (store::vault_file_present(claim->folder())) {
     return fail(AppError::not_implemented("Vault already exists. Use Unlock instead."));
   }
   if (auto cleared = clear_earlier_attachments(*claim); !cleared) return fail(std::move(cleared.error()));
-  crypto::Session session;  // every list empty
+  store::Session session;  // every list empty
   session.vault.settings = new_vault_settings();
   session.master_password = crypto::SecretBytes(password_bytes(request.password));
   session.kdf_level = crypto::kNewVaultKdfLevel;
   session.data_folder = std::move(*claim);
-  if (auto saved = crypto::persist_vault(session); !saved) {
-    crypto::drop_session(session);
+  if (auto saved = store::persist_vault(session); !saved) {
+    store::drop_session(session);
     return fail(std::move(saved.error()));
   }
   return install_session(context, std::move(session));
@@ -157,13 +157,13 @@ Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
   auto claim = claim_for_session();
   if (!claim) return fail(std::move(claim.error()));
   // The entry itself, not what a link there points to: load_vault refuses anything but a regular file.
-  if (!crypto::entry_exists_in(claim->folder(), crypto::kVaultFileName)) {
+  if (!store::entry_exists_in(claim->folder(), store::kVaultFileName)) {
     return fail(AppError::not_implemented("No vault found. Create one first."));
   }
   // No rule on the password here: whatever was given is tried.
-  auto loaded = crypto::load_vault(claim->folder(), password_bytes(request.password));
+  auto loaded = store::load_vault(claim->folder(), password_bytes(request.password));
   if (!loaded) return fail(std::move(loaded.error()));
-  crypto::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
+  store::Session session{std::move(loaded->vault), crypto::SecretBytes(password_bytes(request.password)),
                           loaded->kdf_level, std::move(*claim)};
   // With the holder locked: an unlock of this process that claims the folder meanwhile cannot add a file there
   // before the clearing is over.

@@ -14,7 +14,7 @@ Result<void> cmd_set_view_password(CommandContext& context, SetViewPasswordReque
   }
   if (request.new_password != request.confirm_password) return fail(AppError::serialization("Passwords do not match"));
 
-  return context.change_vault([&](crypto::Session& session) -> Result<void> {
+  return context.change_vault([&](store::Session& session) -> Result<void> {
     VaultSettings& settings = session.vault.settings;
     if (settings.view_password_hash) {
       if (!request.current_password) {
@@ -36,7 +36,7 @@ Result<void> cmd_set_view_password(CommandContext& context, SetViewPasswordReque
 
 Result<void> cmd_remove_view_password(CommandContext& context) {
   // Saved even when there was nothing to remove.
-  return context.change_vault([](crypto::Session& session) -> Result<void> {
+  return context.change_vault([](store::Session& session) -> Result<void> {
     session.vault.settings.view_password_hash.reset();
     return {};
   });
@@ -44,7 +44,7 @@ Result<void> cmd_remove_view_password(CommandContext& context) {
 
 Result<bool> cmd_verify_view_password(CommandContext& context, VerifyViewPasswordRequest request) {
   const WipeOnExit wipe_request(request.password);
-  return context.read_vault([&](const crypto::Session& session) -> Result<bool> {
+  return context.read_vault([&](const store::Session& session) -> Result<bool> {
     const auto& stored = session.vault.settings.view_password_hash;
     if (!stored) return false;
     auto matches = crypto::verify_password_hash(password_bytes(request.password), *stored);
