@@ -16,6 +16,7 @@
 #include "host/icon_pixbuf.hpp"
 #include "host/memory_return.hpp"
 #include "host/page_bridge.hpp"
+#include "host/primary_selection.hpp"
 #include "host/test_control.hpp"
 #include "trace/logger.hpp"
 
@@ -276,7 +277,9 @@ void Host::create_main_window() {
 void Host::load_page() { webkit_web_view_load_uri(main_view_, page_url_.c_str()); }
 
 void Host::restart_page_locked() {
-  // The page is loaded only once the lock has answered, so that it cannot find the vault still unlocked.
+  // The page is loaded only once the lock has answered, so that it cannot find the vault still unlocked. What
+  // the lost page had selected goes with the vault.
+  release_primary_selection();
   dispatcher_->dispatch("lock", "{}", [this](commands::Answer) {
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,

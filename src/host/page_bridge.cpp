@@ -13,6 +13,7 @@
 #include "host/json_text.hpp"
 #include "host/memory_return.hpp"
 #include "host/module_call.hpp"
+#include "host/primary_selection.hpp"
 #include "json/json_reader.hpp"
 
 namespace quorix::host {
@@ -164,6 +165,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   }
 
   if (!commands::Dispatcher::knows(cmd)) return refuse("Command " + cmd + " not found");
+  if (closes_the_vault(cmd)) release_primary_selection();
   // The dispatcher answers exactly once, possibly on a worker thread: the answer owns its own reference.
   auto* owned = new PendingReply(reply, jsc_value_get_context(value));
   host_.dispatcher().dispatch(cmd, call.object("args").to_json(),

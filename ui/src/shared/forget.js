@@ -33,8 +33,16 @@ function run_all(forgetters) {
   }
 }
 
+// Text selected in the page is offered to other programs (a middle click pastes it) until the page
+// selects something else: the selection goes first, before the views it lies in are emptied, so
+// that no change of it offers their text again.
+function drop_selection() {
+  globalThis.getSelection?.()?.removeAllRanges();
+}
+
 export function forget_for_lock() {
   epoch += 1;
+  drop_selection();
   run_all(on_lock);
 }
 
