@@ -8,7 +8,9 @@ namespace quorix::config {
 namespace {
 
 // What the page is granted: whole groups or single permissions of a catalogue. The shell module's open
-// operation comes both from its default group and by name, so it has two identical entries.
+// operation comes both from its default group and by name, so it has two identical entries. Clearing the
+// engine's stored data is granted by name: after an erase the page has it remove the old vault's recent searches
+// and other stored values from the data folder's files.
 struct GrantSource {
   std::string_view catalogue;
   std::string_view permission;
@@ -16,9 +18,12 @@ struct GrantSource {
 };
 
 constexpr std::uint64_t kOpenUrlScope = 1;
+// The webview module is built in: its catalogue is filed under the built-in prefix.
+constexpr std::string_view kWebviewCatalogue = "core:webview";
 
-constexpr std::array<GrantSource, 8> kGrantSources = {{
+constexpr std::array<GrantSource, 9> kGrantSources = {{
     {kBuiltinPrefix, "default", std::nullopt},
+    {kWebviewCatalogue, "allow-clear-all-browsing-data", std::nullopt},
     {"dialog", "default", std::nullopt},
     {"log", "default", std::nullopt},
     {"shell", "default", std::nullopt},

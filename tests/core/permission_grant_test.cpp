@@ -20,7 +20,7 @@ PermissionAuthority make_authority() {
 
 const CallSite kMainPage{"main", "main", true, "quorix://app/index.html"};
 
-TEST(PermissionGrant, Admits98OperationsWith99Entries) {
+TEST(PermissionGrant, Admits99OperationsWith100Entries) {
   auto grant = build_page_grant(build_permission_catalogues(), "main");
   ASSERT_TRUE(grant);
   std::map<std::string, int> per_module;
@@ -37,18 +37,20 @@ TEST(PermissionGrant, Admits98OperationsWith99Entries) {
       EXPECT_EQ(e.scope_id.has_value(), key == "host:opener|open_url") << key;
     }
   }
-  EXPECT_EQ(grant->allowed.size(), 98u);
-  EXPECT_EQ(entries, 99u);
+  EXPECT_EQ(grant->allowed.size(), 99u);
+  EXPECT_EQ(entries, 100u);
   EXPECT_EQ(per_module, (std::map<std::string, int>{{"app", 7}, {"clipboard", 2}, {"dialog", 5}, {"event", 4},
                                                    {"image", 5}, {"log", 1}, {"menu", 22}, {"opener", 1},
                                                    {"path", 8}, {"resources", 1}, {"shell", 1}, {"tray", 11},
-                                                   {"webview", 4}, {"window", 26}}));
+                                                   {"webview", 5}, {"window", 26}}));
   EXPECT_EQ(grant->allowed.at("host:shell|open").size(), 2u);
   EXPECT_TRUE(grant->allowed.contains("host:clipboard|write_text"));
   EXPECT_TRUE(grant->allowed.contains("host:clipboard|clear"));
   EXPECT_FALSE(grant->allowed.contains("host:clipboard|read_text"));
   EXPECT_TRUE(grant->allowed.contains("host:window|internal_toggle_maximize"));
   EXPECT_FALSE(grant->allowed.contains("host:window|toggle_maximize"));
+  EXPECT_TRUE(grant->allowed.contains("host:webview|clear_all_browsing_data"));
+  EXPECT_FALSE(grant->allowed.contains("host:webview|close"));
   EXPECT_TRUE(grant->denied.empty());
   EXPECT_TRUE(grant->global_scopes.empty());
   EXPECT_FALSE(grant->app_commands_bound);

@@ -238,7 +238,9 @@ function install_host_double() {
   const listeners = new Map();
   // dialog_answers: what the next dialogs answer; with hold_dialogs set, a dialog stays open
   // until the test calls answer_dialog.
-  const record = { dialogs: [], clipboard: [], urls: [], clipboard_text: null, dialog_answers: [], hold_dialogs: false };
+  const record = {
+    dialogs: [], clipboard: [], urls: [], clipboard_text: null, dialog_answers: [], hold_dialogs: false, stored_data_cleared: 0,
+  };
   const held = [];
   const dialog = (kind) => async (options) => {
     record.dialogs.push({ kind, options });
@@ -247,6 +249,12 @@ function install_host_double() {
   };
   globalThis.__QUORIX__ = {
     async invoke(cmd, args) {
+      // The program removes the page's stored data itself, as the engine's own clearing does here.
+      if (cmd === 'host:webview|clear_all_browsing_data') {
+        record.stored_data_cleared += 1;
+        localStorage.clear();
+        return null;
+      }
       const answer = JSON.parse(await globalThis.__quorixTestInvoke(cmd, JSON.stringify(args ?? {})));
       if ('err' in answer) throw answer.err;  // the program rejects with the text itself
       return answer.ok;

@@ -95,6 +95,12 @@ export function clear_clipboard() {
   return call(() => host().clipboard.clear());
 }
 
+// Has the program remove everything the engine keeps for the page, in memory and in the data
+// folder's files; resolves once it is gone.
+export function clear_stored_page_data() {
+  return invoke('host:webview|clear_all_browsing_data');
+}
+
 export function open_url(url) {
   return call(() => host().opener.openUrl(url));
 }

@@ -10,6 +10,9 @@ const FALLBACK_ICONS = Object.freeze([
   'template',
 ]);
 
+// The order the login and card lists start in.
+export const FIRST_SORT = 'name_asc';
+
 export const state = {
   // item lists
   entries: [],
@@ -30,8 +33,8 @@ export const state = {
   selected_favorite_kind: null,
   selected_favorite_id: null,
   // sorting
-  entry_sort: 'name_asc',
-  card_sort: 'name_asc',
+  entry_sort: FIRST_SORT,
+  card_sort: FIRST_SORT,
   // settings mirror
   lock_timeout_ms: seconds_setting_ms(null, 'lock_timeout_secs'),
   clipboard_clear_ms: seconds_setting_ms(null, 'clipboard_clear_secs'),

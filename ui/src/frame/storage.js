@@ -36,3 +36,17 @@ export function remove_key(key) {
     return false;
   }
 }
+
+// Removes every key but `kept`; answers whether storage could be reached.
+export function remove_all_keys_but(kept) {
+  try {
+    const storage = globalThis.localStorage;
+    const keys = Array.from({ length: storage.length }, (_, index) => storage.key(index));
+    for (const key of keys) {
+      if (!kept.includes(key)) storage.removeItem(key);
+    }
+    return true;
+  } catch {
+    return false;
+  }
+}
