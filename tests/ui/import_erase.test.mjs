@@ -165,7 +165,10 @@ describe('import', () => {
 
 describe('erase', () => {
   test('a blank or wrong password erases nothing; the right one leaves nothing of the old vault on the page', async (t) => {
-    const storage = { quorix_onboarding_done: 'true', quorix_recent_searches: '["alpha"]' };
+    const storage = {
+      quorix_onboarding_done: 'true', 'app-locale': 'en', quorix_recent_searches: '["alpha"]', sidebarCollapsed: 'true',
+      quorix_last_unlock: '2026-01-01T00:00:00.000Z',
+    };
     await with_page(t, { core: true, prepare: vault_with('Alpha', 'Beta'), storage }, async ({ page, core, invocations }) => {
       await open_vault(page);
       await page.waitForFunction(() => document.querySelectorAll('#entry-list .entry-item[data-id]').length === 2);
@@ -181,6 +184,17 @@ describe('erase', () => {
         document.getElementById('search-input').value = 'alp';
         document.getElementById('import-json').value = '{"entries": []}';
         await (await import('/src/shared/clipboard.js')).copy_to_clipboard('Alpha-pw', false);
+        // the old vault's look and orders, and a folder's name left in cancelled dialogs
+        const { state } = await import('/src/frame/state.js');
+        state.entry_sort = 'name_desc';
+        state.card_sort = 'name_desc';
+        (await import('/src/frame/appearance.js')).apply_appearance('nord', 'compact');
+        (await import('/src/frame/appearance.js')).apply_reduced_motion(true);
+        document.getElementById('edit-section-input').value = 'Folder Alpha';
+        document.getElementById('add-section-input').value = 'Folder Alpha typed';
+        const { confirm_move_to_trash } = await import('/src/shared/trash_confirm.js');
+        confirm_move_to_trash('Delete Folder Alpha?');
+        document.getElementById('delete-confirm-cancel').click();
       }, entries[0].id);
 
       await open_erase(page);
@@ -221,11 +235,22 @@ describe('erase', () => {
           detail: document.getElementById('detail-panel').textContent,
           import_text: document.getElementById('import-json').value,
           clipboard: [record.clipboard.at(-1).op, record.clipboard_text, clipboard_clear_pending()],
+          stored: Object.fromEntries(Array.from({ length: localStorage.length }, (_, i) => localStorage.key(i)).sort()
+            .map((key) => [key, localStorage.getItem(key)])),
+          stored_data_cleared: record.stored_data_cleared,
+          sorts: [state.entry_sort, state.card_sort],
+          look: ['theme', 'density', 'reducedMotion'].map((name) => document.documentElement.dataset[name]),
+          sidebar_collapsed: document.getElementById('sidebar').classList.contains('sidebar--collapsed'),
+          folder_dialogs: ['edit-section-input', 'add-section-input'].map((id) => document.getElementById(id).value),
+          trash_question: document.getElementById('delete-confirm-message').textContent,
         };
       });
       assert.deepEqual(held, {
         lists: [0, 0, 0, 0, 0, 0], selected: null, caches: [0, 0], recent_searches: null, onboarding_done: 'true',
         search: '', list_rows: 0, detail: 'Select an entry', import_text: '', clipboard: ['clear', '', false],
+        stored: { 'app-locale': 'en', quorix_onboarding_done: 'true' }, stored_data_cleared: 1,
+        sorts: ['name_asc', 'name_asc'], look: ['dark', 'comfortable', 'false'], sidebar_collapsed: false,
+        folder_dialogs: ['', ''], trash_question: 'This item will be moved to trash.',
       });
     });
   });

@@ -6,7 +6,7 @@ import { by_id, clear_message, show_message } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
 import { run_busy } from '../shared/busy_button.js';
-import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
+import { close_dialog, forget_editor_contents, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { get_selected_icon, icon_picker_markup, init_icon_picker } from '../shared/icon_picker.js';
 import { render_entry_list } from './lists.js';
 import { reload_folders } from './reloads.js';
@@ -102,6 +102,21 @@ function save_section() {
   });
 }
 
+// ---- forgetting ----
+
+// A cancelled dialog keeps the folder's name it was opened with (and what was typed); a lock
+// empties it, an erase closes it too.
+function empty_add_section_dialog() {
+  by_id('add-section-input').value = '';
+  clear_message(by_id('add-section-error'));
+}
+
+function empty_edit_section_dialog() {
+  by_id('edit-section-id').value = '';
+  by_id('edit-section-input').value = '';
+  clear_message(by_id('edit-section-error'));
+}
+
 // ---- wiring ----
 
 function on_enter(field, action, { prevent = false } = {}) {
@@ -118,13 +133,14 @@ export function wire_folder_dialogs() {
     focus: '#add-section-input',
     on_escape: close_add_section_dialog,
     reset: () => {
-      by_id('add-section-input').value = '';
-      clear_message(by_id('add-section-error'));
+      empty_add_section_dialog();
       init_icon_picker('section-icon-picker', DEFAULT_ICON, DEFAULT_ICON);
     },
   });
   // Escape leaves the rename dialog open; only Cancel and the backdrop close it.
   register_dialog('edit-section-modal', { focus: '#edit-section-input' });
+  forget_editor_contents('add-section-modal', empty_add_section_dialog, close_add_section_dialog);
+  forget_editor_contents('edit-section-modal', empty_edit_section_dialog, close_edit_section_dialog);
   by_id('add-section-cancel')?.addEventListener('click', close_add_section_dialog);
   by_id('add-section-create')?.addEventListener('click', () => { create_section(); });
   on_enter(by_id('add-section-input'), create_section);

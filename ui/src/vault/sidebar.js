@@ -117,10 +117,11 @@ function toggle_sidebar() {
   write_key(STORAGE_KEYS.sidebar_collapsed, collapsed ? 'true' : 'false');
 }
 
-// The old vault's folders leave with it, and the next vault opens in the first section, as a
-// first vault does.
+// The old vault's folders leave with it, and the next vault opens in the first section with the
+// sidebar expanded, as a first vault does.
 forget_on_erase(() => {
   state.section = 'entries';
+  show_collapsed(false);
   by_id('sidebar-folders')?.replaceChildren();
   set_active_sidebar_item(document.querySelector('#sidebar .sidebar-item[data-view="entries"][data-filter="all"]'));
 });
