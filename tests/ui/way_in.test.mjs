@@ -45,6 +45,7 @@ describe('onboarding and setup', () => {
         start: !document.getElementById('onboarding-get-started').classList.contains('hidden'),
       }));
       assert.deepEqual(await step(), { shown: ['1'], dots: ['true', 'false', 'false'], next: true, start: false });
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'onboarding-next', 'the introduction takes the focus');
       await page.click('#onboarding-next');
       await page.click('#onboarding-next');
       assert.deepEqual(await step(), { shown: ['3'], dots: ['false', 'false', 'true'], next: false, start: true });
@@ -53,6 +54,7 @@ describe('onboarding and setup', () => {
       await page.click('#onboarding-skip');
       assert.deepEqual(await shown_screen(page), ['setup-screen']);
       assert.equal(await page.evaluate(() => localStorage.getItem('quorix_onboarding_done')), 'true');
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'setup-password', 'the setup screen asks for the password');
     });
   });
 
@@ -342,7 +344,8 @@ describe('unlocking and locking', () => {
   });
 
   test('"Forgot password?": backing out keeps the vault; Reset vault deletes it and leads to setup', async (t) => {
-    await with_page(t, { core: true, prepare: create_and(['lock', {}]) }, async ({ page, core }) => {
+    const storage = { quorix_onboarding_done: 'true', quorix_recent_searches: '["gamma"]', quorix_last_unlock: '2026-01-01T00:00:00.000Z' };
+    await with_page(t, { core: true, storage, prepare: create_and(['lock', {}]) }, async ({ page, core }) => {
       await wait_for_screen(page, 'unlock-screen');
       await page.fill('#master-password', 'typed');
       await page.click('#forgot-password-btn');
@@ -357,6 +360,10 @@ describe('unlocking and locking', () => {
       await wait_for_screen(page, 'setup-screen');
       assert.equal(await core.call('vault_exists'), false);
       assert.equal(await value_of(page, 'master-password'), '');
+      // the old vault's stored values go, files and all; what a first start keeps stays
+      await until(() => page.evaluate(() => globalThis.__quorixTest.record.stored_data_cleared === 1));
+      assert.deepEqual(await page.evaluate(() => ({ ...localStorage })), { quorix_onboarding_done: 'true' });
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'setup-password');
     });
   });
 });

@@ -30,8 +30,11 @@ export function is_unlock_screen_shown() {
   return is_shown(by_id('unlock-screen'));
 }
 
+// The setup screen asks for the new master password first, and the keys go there: the focus does
+// not stay behind on a control of the screen that was left.
 export function show_setup_screen() {
   switch_screen('setup-screen');
+  by_id('setup-password')?.focus();
 }
 
 export function show_unlock_screen() {

@@ -1,9 +1,11 @@
 // The three onboarding steps shown before the first vault exists, and their replay over the
-// vault from the settings.
+// vault from the settings. The introduction is a screen of its own that holds the keyboard: it
+// opens with the focus on Next, and Tab and Shift+Tab go round its buttons.
 import { by_id, hide, show, is_shown } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { STORAGE_KEYS, write_key } from '../frame/storage.js';
 import { is_vault_screen_shown, show_setup_screen, switch_screen } from '../frame/screens.js';
+import { forget_on_lock } from '../shared/forget.js';
 
 const LAST_STEP = 3;
 
@@ -38,20 +40,69 @@ function show_onboarding_step(n) {
   if (had_focus) shown?.focus();
 }
 
+// The focus starts on Next: otherwise it stays on a field of a screen now hidden, and the first Tab
+// leaves the page with nothing to bring it back.
+function take_focus() {
+  by_id('onboarding-next')?.focus();
+}
+
 export function show_onboarding_screen() {
   switch_screen('onboarding-screen');
   show_onboarding_step(1);
   inject_icons(by_id('onboarding-screen'));
+  take_focus();
 }
 
+// The control that had the focus when the replay began gets it back when the replay ends.
+let focus_before_replay = null;
+
 export function replay_onboarding() {
-  show(by_id('onboarding-screen'));
+  const root = by_id('onboarding-screen');
+  const had_focus = document.activeElement;
+  focus_before_replay = had_focus && had_focus !== document.body && !root?.contains(had_focus) ? had_focus : null;
+  show(root);
   show_onboarding_step(1);
-  inject_icons(by_id('onboarding-screen'));
+  inject_icons(root);
+  take_focus();
 }
 
 function hide_onboarding() {
-  hide(by_id('onboarding-screen'));
+  const root = by_id('onboarding-screen');
+  const focus_was_inside = root?.contains(document.activeElement);
+  if (focus_was_inside) document.activeElement.blur();
+  hide(root);
+  const target = focus_before_replay;
+  focus_before_replay = null;
+  if (focus_was_inside && target?.isConnected && target.getClientRects().length > 0) target.focus();
+}
+
+// A lock ends a replay: drawn above everything, it would hide the lock overlay's password field.
+forget_on_lock(() => {
+  if (is_vault_screen_shown() && is_shown(by_id('onboarding-screen'))) {
+    focus_before_replay = null;
+    hide_onboarding();
+  }
+});
+
+// The introduction's buttons that show, in the order Tab meets them.
+function tab_stops(root) {
+  return [...root.querySelectorAll('button')].filter((button) => !button.disabled && button.closest('.hidden') === null);
+}
+
+// Shift+Tab reaches the page as the key "Unidentified" on some keyboard maps (X names it
+// ISO_Left_Tab): the key's place on the keyboard says Tab all the same.
+const is_tab = (event) => event.key === 'Tab' || event.code === 'Tab';
+
+// Tab and Shift+Tab go round the introduction's buttons and never leave it.
+function keep_tab_inside(root, event) {
+  if (!is_tab(event) || event.altKey || event.ctrlKey || event.metaKey) return;
+  const stops = tab_stops(root);
+  if (stops.length === 0) return;
+  event.preventDefault();
+  const at = stops.indexOf(document.activeElement);
+  const step = event.shiftKey ? -1 : 1;
+  const next = at === -1 ? (event.shiftKey ? stops.length - 1 : 0) : (at + step + stops.length) % stops.length;
+  stops[next].focus();
 }
 
 // A replay only uncovers the vault again; the first run is remembered and leads to setup.
@@ -66,6 +117,9 @@ function finish_onboarding() {
 
 export function wire_onboarding(root) {
   if (!root) return;
+  document.addEventListener('keydown', (event) => {
+    if (is_shown(root)) keep_tab_inside(root, event);
+  });
   by_id('onboarding-skip')?.addEventListener('click', finish_onboarding);
   by_id('onboarding-get-started')?.addEventListener('click', finish_onboarding);
   by_id('onboarding-next')?.addEventListener('click', () => {
