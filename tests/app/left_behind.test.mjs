@@ -61,16 +61,15 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
     await desk.xdotool('mousemove', String(x), String(y), 'click', '--repeat', '3', '--delay', '80', '1');
   }
 
-  async function selectInDetail(selector, text) {
-    await tripleClick(selector);
-    await waitFor(async () => (await primary()).includes(text), 5000, `${text} in the primary selection`);
-  }
-
-  // Shows the one item of a kind: its section, then a click on its row.
-  async function showOnlyItem(view) {
+  // Shows the one item of a kind (its section, then a click on its row) and selects the text `selector` finds
+  // in its detail.
+  async function selectItemText(view, selector, text) {
     await desk.click(`#sidebar .sidebar-item[data-view="${view}"]`);
     await waitShown('#entry-list .entry-item');
     await desk.click('#entry-list .entry-item');
+    await waitShown(selector);
+    await tripleClick(selector);
+    await waitFor(async () => (await primary()).includes(text), 5000, `${text} in the primary selection`);
   }
 
   async function unlockOverlay() {
@@ -119,25 +118,19 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
       await coreSays('add_card', { request: { name: 'Travel card', number: '4111111111111111', notes: CARD_NOTES } });
     });
 
-    // A note's text selected, then Ctrl+L.
-    await showOnlyItem('textFiles');
-    await waitShown('#note-content-area');
-    await selectInDetail('#note-content-area', NOTE_TEXT);
-    await desk.key('ctrl+l');
-    await waitShown('#lock-overlay');
-    await waitFor(async () => !(await primary()).includes(NOTE_TEXT), 5000, 'the note to leave the primary selection');
-    assert.equal(await primary(), '', 'nobody holds the primary selection');
-    await unlockOverlay();
-
-    // A card's notes selected, then the tray's Lock.
-    await showOnlyItem('cards');
-    await waitShown('#detail-panel .field-value-notes');
-    await selectInDetail('#detail-panel .field-value-notes', CARD_NOTES);
-    await desk.tray('Lock');
-    await waitShown('#lock-overlay');
-    await waitFor(async () => !(await primary()).includes(CARD_NOTES), 5000, 'the card notes to leave the primary selection');
-
-    await unlockOverlay();
+    // A note's text selected, then Ctrl+L; a card's notes selected, then the tray's Lock.
+    const selections = [
+      ['textFiles', '#note-content-area', NOTE_TEXT, () => desk.key('ctrl+l')],
+      ['cards', '#detail-panel .field-value-notes', CARD_NOTES, () => desk.tray('Lock')],
+    ];
+    for (const [view, selector, text, lock] of selections) {
+      await selectItemText(view, selector, text);
+      await lock();
+      await waitShown('#lock-overlay');
+      await waitFor(async () => !(await primary()).includes(text), 5000, `${text} to leave the primary selection`);
+      assert.equal(await primary(), '', 'nobody holds the primary selection');
+      await unlockOverlay();
+    }
 
     // What another program selected stays when the vault locks.
     await selectElsewhere(ELSEWHERE);
@@ -150,9 +143,7 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
 
     // A search and a selected note, then the erase.
     await typeSearch();
-    await showOnlyItem('textFiles');
-    await waitShown('#note-content-area');
-    await selectInDetail('#note-content-area', NOTE_TEXT);
+    await selectItemText('textFiles', '#note-content-area', NOTE_TEXT);
     await desk.click('#settings-btn');
     await desk.click('#erase-data-btn');
     await waitShown('#erase-data-modal');
