@@ -1,7 +1,9 @@
 // The three onboarding steps shown before the first vault exists, and their replay over the
-// vault from the settings. The introduction is a screen of its own that holds the keyboard: it
-// opens with the focus on Next, and Tab and Shift+Tab go round its buttons.
+// vault from the settings. The introduction holds the focus as a dialog does: it opens with the
+// focus on Next, Tab and Shift+Tab go round its buttons, and during a replay the vault beneath it
+// is inert.
 import { by_id, hide, show, is_shown } from '../frame/dom.js';
+import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { inject_icons } from '../frame/icons.js';
 import { STORAGE_KEYS, write_key } from '../frame/storage.js';
 import { is_vault_screen_shown, show_setup_screen, switch_screen } from '../frame/screens.js';
@@ -47,9 +49,11 @@ function take_focus() {
 }
 
 export function show_onboarding_screen() {
+  const root = by_id('onboarding-screen');
   switch_screen('onboarding-screen');
   show_onboarding_step(1);
-  inject_icons(by_id('onboarding-screen'));
+  inject_icons(root);
+  if (root) hold_focus_in(root);
   take_focus();
 }
 
@@ -63,6 +67,7 @@ export function replay_onboarding() {
   show(root);
   show_onboarding_step(1);
   inject_icons(root);
+  if (root) hold_focus_in(root);
   take_focus();
 }
 
@@ -71,6 +76,7 @@ function hide_onboarding() {
   const focus_was_inside = root?.contains(document.activeElement);
   if (focus_was_inside) document.activeElement.blur();
   hide(root);
+  if (root) release_focus_from(root);
   const target = focus_before_replay;
   focus_before_replay = null;
   if (focus_was_inside && target?.isConnected && target.getClientRects().length > 0) target.focus();
@@ -84,27 +90,6 @@ forget_on_lock(() => {
   }
 });
 
-// The introduction's buttons that show, in the order Tab meets them.
-function tab_stops(root) {
-  return [...root.querySelectorAll('button')].filter((button) => !button.disabled && button.closest('.hidden') === null);
-}
-
-// Shift+Tab reaches the page as the key "Unidentified" on some keyboard maps (X names it
-// ISO_Left_Tab): the key's place on the keyboard says Tab all the same.
-const is_tab = (event) => event.key === 'Tab' || event.code === 'Tab';
-
-// Tab and Shift+Tab go round the introduction's buttons and never leave it.
-function keep_tab_inside(root, event) {
-  if (!is_tab(event) || event.altKey || event.ctrlKey || event.metaKey) return;
-  const stops = tab_stops(root);
-  if (stops.length === 0) return;
-  event.preventDefault();
-  const at = stops.indexOf(document.activeElement);
-  const step = event.shiftKey ? -1 : 1;
-  const next = at === -1 ? (event.shiftKey ? stops.length - 1 : 0) : (at + step + stops.length) % stops.length;
-  stops[next].focus();
-}
-
 // A replay only uncovers the vault again; the first run is remembered and leads to setup.
 function finish_onboarding() {
   if (is_vault_screen_shown()) {
@@ -112,14 +97,13 @@ function finish_onboarding() {
     return;
   }
   write_key(STORAGE_KEYS.onboarding_done, 'true');
+  const root = by_id('onboarding-screen');
+  if (root) release_focus_from(root);
   show_setup_screen();
 }
 
 export function wire_onboarding(root) {
   if (!root) return;
-  document.addEventListener('keydown', (event) => {
-    if (is_shown(root)) keep_tab_inside(root, event);
-  });
   by_id('onboarding-skip')?.addEventListener('click', finish_onboarding);
   by_id('onboarding-get-started')?.addEventListener('click', finish_onboarding);
   by_id('onboarding-next')?.addEventListener('click', () => {
