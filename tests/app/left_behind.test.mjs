@@ -89,6 +89,23 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
     await waitShown('#vault-screen');
   }
 
+  // The erase as a person does it: Settings, "Erase all data", the master password, Erase.
+  async function eraseThroughSettings() {
+    await desk.click('#settings-btn');
+    await desk.click('#erase-data-btn');
+    await waitShown('#erase-data-modal');
+    await desk.fill('#erase-master-password', PASSWORD);
+    await desk.click('#erase-do');
+    await waitShown('#setup-screen');
+  }
+
+  async function createNextVault() {
+    await desk.fill('#setup-password', NEXT_PASSWORD);
+    await desk.fill('#setup-confirm', NEXT_PASSWORD);
+    await desk.key('Return');
+    await waitShown('#vault-screen');
+  }
+
   // A search typed into the box and left: the page keeps it among the recent searches, and the engine writes
   // it into the data folder's files.
   async function typeSearch() {
@@ -144,12 +161,7 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
     // A search and a selected note, then the erase.
     await typeSearch();
     await selectItemText('textFiles', '#note-content-area', NOTE_TEXT);
-    await desk.click('#settings-btn');
-    await desk.click('#erase-data-btn');
-    await waitShown('#erase-data-modal');
-    await desk.fill('#erase-master-password', PASSWORD);
-    await desk.click('#erase-do');
-    await waitShown('#setup-screen');
+    await eraseThroughSettings();
     assert.ok(!(await primary()).includes(NOTE_TEXT), 'the erased vault\'s note is not in the primary selection');
     assert.deepEqual(await p.js('return { ...localStorage }'), FIRST_START_KEEPS, 'what a first start keeps');
     assert.deepEqual(await quitAndLookForTheSearch(), [], 'no file holds the erased vault\'s search');
@@ -158,10 +170,7 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
     assert.deepEqual(await p.js('return { ...localStorage }'), FIRST_START_KEEPS);
 
     // A new vault, a search, a lock, and "Forgot password?" → Reset vault.
-    await desk.fill('#setup-password', NEXT_PASSWORD);
-    await desk.fill('#setup-confirm', NEXT_PASSWORD);
-    await desk.key('Return');
-    await waitShown('#vault-screen');
+    await createNextVault();
     await typeSearch();
     await desk.key('ctrl+l');
     await waitShown('#lock-overlay');
@@ -243,20 +252,12 @@ describe('what a closed or erased vault leaves behind', { skip: programBuilt ? f
     await desk.click('#edit-section-cancel');
     await waitGone('#edit-section-modal');
 
-    await desk.click('#settings-btn');
-    await desk.click('#erase-data-btn');
-    await waitShown('#erase-data-modal');
-    await desk.fill('#erase-master-password', PASSWORD);
-    await desk.click('#erase-do');
-    await waitShown('#setup-screen');
+    await eraseThroughSettings();
     await desk.screenshot('setup-after-erase');
     assert.deepEqual(await look(), ['dark', 'comfortable'], 'the setup screen shows the first look');
     assert.deepEqual(await dialogTexts(), ['', 'This item will be moved to trash.'], 'the dialogs hold no name');
 
-    await desk.fill('#setup-password', NEXT_PASSWORD);
-    await desk.fill('#setup-confirm', NEXT_PASSWORD);
-    await desk.key('Return');
-    await waitShown('#vault-screen');
+    await createNextVault();
     await desk.screenshot('new-vault-after-erase');
     assert.equal(await p.js(`return document.getElementById('sidebar').classList.contains('sidebar--collapsed')`), false,
       'the sidebar is open');
