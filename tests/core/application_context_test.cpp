@@ -39,7 +39,7 @@ TEST(ApplicationContext, IsBuiltFromTheProgramsConstants) {
   EXPECT_FALSE(ctx->app_icon_file);
   EXPECT_FALSE(ctx->tray_icon);
   EXPECT_FALSE(ctx->module_scripts);
-  EXPECT_EQ(ctx->authority.grant().allowed.size(), 98u);
+  EXPECT_EQ(ctx->authority.grant().allowed.size(), 99u);
   EXPECT_EQ(ctx->authority.catalogues().size(), 15u);
 }
 
