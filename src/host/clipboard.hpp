@@ -1,18 +1,20 @@
-// The system clipboard as the program uses it: it writes text and clears it, and it never reads it. A copy the
-// page has not cleared yet is cleared on every way out of the program, so that it does not outlive the program
-// in a clipboard manager's keeping (GTK hands the clipboard over to one when the application ends).
+// The system clipboard as the program uses it: it writes text and clears it, and it never reads it. Every text
+// the page copies may be a secret (a password, a card number, a note), so it is offered with the hint clipboard
+// managers honour to leave it out of their history, and it is never handed to a manager for keeping when the
+// program ends. A copy still on the clipboard when the program ends is cleared first, and the (empty) clipboard
+// is what a manager keeps.
 #pragma once
 
 #include <string_view>
 
 namespace quorix::host {
 
-// Puts the text on the clipboard; it waits there for its clear.
+// Puts the text on the clipboard, marked as a secret; it waits there for its clear.
 void write_clipboard_text(std::string_view text);
 // Empties the clipboard, whoever put the text there.
 void clear_clipboard();
-// Empties the clipboard when a copy of the program's is still waiting for its clear (and answers whether there
-// was one); nothing otherwise.
+// Empties the clipboard when it still holds a copy of the program's (and answers whether it did); nothing when
+// there is none, or when another program has put its own text there since.
 bool clear_copy_awaiting_clear();
 
 }  // namespace quorix::host

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "config/app_identity.hpp"
-#include "store/storage_location.hpp"
 #include "host/download_placement.hpp"
+#include "host/download_staging.hpp"
 #include "host/host.hpp"
 #include "host/json_text.hpp"
 
@@ -36,11 +36,6 @@ void keep_text(WebKitDownload* download, const char* key, const std::string& tex
   g_object_set_data_full(G_OBJECT(download), key, g_strdup(text.c_str()), g_free);
 }
 
-// The user's runtime folder is private to the user and emptied at logout; the staging folder in it is 0700.
-std::filesystem::path staging_folder() {
-  return std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "downloads";
-}
-
 // Where the webview wrote the download; empty before a destination was set.
 std::string staged_path(WebKitDownload* download) {
   const char* destination = webkit_download_get_destination(download);
@@ -62,6 +57,10 @@ void report_failure(Host& host, WebKitDownload* download, std::string_view reaso
 
 }  // namespace
 
+std::filesystem::path download_staging_folder() {
+  return std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "downloads";
+}
+
 std::filesystem::path download_folder() {
   const char* from_environment = g_getenv("XDG_DOWNLOAD_DIR");
   if (from_environment && g_path_is_absolute(from_environment)) return from_environment;
@@ -76,18 +75,19 @@ void DownloadSaver::attach(WebKitWebContext* context) {
 void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
   webkit_download_set_allow_overwrite(download, FALSE);
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+  g_signal_connect(download, "created-destination", G_CALLBACK(on_created_destination), self);
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), self);
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), self);
 }
 
 gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
   auto folder = download_folder();
-  auto staging = staging_folder();
+  auto staging = download_staging_folder();
   std::string reason;
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
     reason = "Cannot create " + folder.string() + ": " + g_strerror(errno);
-  } else if (auto made = store::create_private_dir(staging); !made) {
-    reason = "Cannot create " + staging.string() + ": " + made.error().to_string();
+  } else if (auto prepared = prepare_staging_folder(staging); !prepared) {
+    reason = prepared.error();
   } else {
     gchar* id = g_uuid_string_random();
     auto staged = staging / (std::string(id) + ".part");
@@ -104,6 +104,10 @@ gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* s
   keep_text(download, kReasonKey, reason);
   webkit_download_cancel(download);
   return TRUE;
+}
+
+void DownloadSaver::on_created_destination(WebKitDownload* download, gchar*, gpointer) {
+  if (std::string path = staged_path(download); !path.empty()) make_staged_file_private(path);
 }
 
 void DownloadSaver::on_failed(WebKitDownload* download, GError* error, gpointer self) {

@@ -19,6 +19,10 @@ inline constexpr std::string_view kDownloadFinished = "download://finished";
 // payload {"url": the page's URL of the download, "error": why it was not saved}
 inline constexpr std::string_view kDownloadFailed = "download://failed";
 
+// Where the webview writes downloads before they are placed (see download_staging): in the user's runtime
+// folder, private to the user and emptied at logout, or in the cache folder when the system names none.
+std::filesystem::path download_staging_folder();
+
 // XDG_DOWNLOAD_DIR from the environment when it names an absolute folder, else the user's download folder as
 // the desktop's user-dirs file names it, else ~/Downloads.
 std::filesystem::path download_folder();
@@ -31,6 +35,7 @@ class DownloadSaver {
  private:
   static void on_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
   static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer self);
+  static void on_created_destination(WebKitDownload* download, gchar* destination, gpointer self);
   static void on_failed(WebKitDownload* download, GError* error, gpointer self);
   static void on_finished(WebKitDownload* download, gpointer self);
 

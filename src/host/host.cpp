@@ -13,6 +13,7 @@
 #include "host/app_scheme.hpp"
 #include "host/clipboard.hpp"
 #include "host/download_saver.hpp"
+#include "host/download_staging.hpp"
 #include "host/icon_pixbuf.hpp"
 #include "host/memory_return.hpp"
 #include "host/page_bridge.hpp"
@@ -34,6 +35,8 @@ constexpr std::chrono::milliseconds kExitGrace{3000};
 // program within milliseconds; one that is stuck (a script that never yields, a web process that hangs or has
 // gone) must not keep the window from closing.
 constexpr guint kCloseAnswerWaitMs = 2000;
+// How long an ending program that has just cleared a copied secret stays: a clipboard manager that reads the
+// clipboard when its owner changes gets the new (empty) content, instead of keeping the secret it saw last.
 constexpr guint kClipboardHandOverMs = 250;
 
 // In-page content that never leaves the page: frames the page builds from its own data.
@@ -68,6 +71,7 @@ Host::Host(config::ApplicationContext context, HostBuilder builder)
 
 Host::~Host() {
   for (guint source : signal_sources_) g_source_remove(source);
+  if (quit_timer_) g_source_remove(quit_timer_);
   test_control_.reset();
   if (app_) g_object_unref(app_);
 }
@@ -78,6 +82,9 @@ int Host::run() {
   char* argv[] = {name, nullptr};
   tune_script_engine_for_one_page();
   const int status = g_application_run(G_APPLICATION(app_), 1, argv);
+  // A download cut short by the end leaves its decrypted part behind (a second start that only handed over to
+  // the running program has no window, and leaves that program's downloads alone).
+  if (main_window_) empty_staging_folder(download_staging_folder());
   int code = exit_code_;
   if (setup_failed_) {
     code = 101;
@@ -99,10 +106,19 @@ int Host::run() {
 
 void Host::exit(int code) {
   exit_code_ = code;
-  clear_copy_awaiting_clear();
   if (close_timer_) {
     g_source_remove(close_timer_);
     close_timer_ = 0;
+  }
+  if (quit_timer_) return;  // already on its way out, after the clipboard's hand-over
+  if (clear_copy_awaiting_clear()) {
+    quit_timer_ = g_timeout_add(kClipboardHandOverMs, [](gpointer self) -> gboolean {
+      auto* host = static_cast<Host*>(self);
+      host->quit_timer_ = 0;
+      g_application_quit(G_APPLICATION(host->app_));
+      return G_SOURCE_REMOVE;
+    }, this);
+    return;
   }
   g_application_quit(G_APPLICATION(app_));
 }
@@ -149,6 +165,8 @@ void Host::on_activate(GtkApplication*, gpointer self) {
     host->show_window(kMainLabel);
     return;
   }
+  // What an earlier run left in the middle of a download (ended by a kill or a crash) goes before anything else.
+  empty_staging_folder(download_staging_folder());
   host->create_main_window();
   if (host->builder_.setup) {
     if (auto r = host->builder_.setup(*host); !r) {
@@ -307,17 +325,7 @@ gboolean Host::on_close_unanswered(gpointer self) {
   auto* host = static_cast<Host*>(self);
   host->close_timer_ = 0;
   trace::log(trace::LogLevel::Warn, kHostLogTarget, "the page did not answer the close request: closing without it");
-  // What the page would have done first: a copied secret waiting to be cleared does not outlive the program.
-  // The program stays a moment longer, so that a clipboard manager asking for the new (empty) content gets an
-  // answer instead of keeping the secret it saw last.
-  if (clear_copy_awaiting_clear()) {
-    g_timeout_add(kClipboardHandOverMs, [](gpointer h) -> gboolean {
-      static_cast<Host*>(h)->exit(0);
-      return G_SOURCE_REMOVE;
-    }, host);
-  } else {
-    host->exit(0);
-  }
+  host->exit(0);
   return G_SOURCE_REMOVE;
 }
 

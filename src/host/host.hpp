@@ -46,7 +46,8 @@ class Host {
   // Runs the event loop until exit() and answers the exit code.
   int run();
   // Every way out of the program comes here (the window, the tray's Quit, exit_app, SIGTERM, SIGINT, SIGHUP): a
-  // copy on the clipboard still waiting for its clear is cleared before the event loop ends.
+  // copy on the clipboard still waiting for its clear is cleared, and the clipboard's new owner given a moment,
+  // before the event loop ends; the download staging folder is emptied once it has.
   void exit(int code);
 
   // Sends an event to every listener of the page; `payload_json` is JSON text.
@@ -97,6 +98,7 @@ class Host {
   std::vector<guint> signal_sources_;
   std::string page_url_;
   guint close_timer_ = 0;  // running while a close request waits for the page's answer
+  guint quit_timer_ = 0;  // running while an ending program hands over the cleared clipboard
   int exit_code_ = 0;
   bool setup_failed_ = false;
   bool minimized_ = false;

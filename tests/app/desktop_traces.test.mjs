@@ -1,11 +1,12 @@
-// What the program leaves on the desktop after it: a password it copied is not handed to the desktop's
-// clipboard manager whichever way the program ends, and a file written through its save dialog is not added to
-// the desktop's recent files. The clipboard manager is a stand-in (tests/tools/clipboard-keeper) that takes what
-// a program hands over on exit, as a desktop's manager does; the clipboard is read with xclip.
+// What the program leaves on the desktop after it: a password it copied is offered as a secret and not handed to
+// the desktop's clipboard manager whichever way the program ends, nothing stays in its download staging folder,
+// and a file written through its save dialog is not added to the desktop's recent files. The clipboard manager
+// is a stand-in (tests/tools/clipboard-keeper) that takes what a program hands over on exit, as a desktop's
+// manager does; the clipboard is read with xclip.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { programBuilt, root, waitFor } from './harness.mjs';
@@ -48,7 +49,7 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
 
   // The program runs in a home of its own, where GTK keeps the recent files.
   const launch = () => desk.launch(suite.freshData(), { env: { HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') } });
-  const clipboard = () => suite.display.exec('xclip', ['-o', '-selection', 'clipboard']).catch(() => '');
+  const clipboard = (target = []) => suite.display.exec('xclip', ['-o', '-selection', 'clipboard', ...target]).catch(() => '');
   const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
 
   // A vault with one login (the page, loaded again, finds it open), shown in the detail, whose password is copied with the detail's Copy button.
@@ -65,6 +66,8 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
   const WAYS_OUT = [
     ['closing the window', (p) => p.op('close-window')],
     ['Quit in the tray', () => desk.tray('Quit')],
+    // Called once the script has answered: the program may end before it could.
+    ['exit_app', (p) => p.js(`setTimeout(() => window.__QUORIX__.invoke('exit_app')); return true`)],
     ['SIGTERM', (p) => p.child.kill('SIGTERM')],
     ['SIGINT', (p) => p.child.kill('SIGINT')],
   ];
@@ -72,9 +75,34 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
     test(`${way} clears a copied password before the clipboard is handed over`, async () => {
       const p = await launch();
       await copyPassword(p);
+      // Clipboard managers leave a text offered with this hint out of their history.
+      assert.match(await clipboard(['-t', 'TARGETS']), /^x-kde-passwordManagerHint$/m);
+      assert.equal(await clipboard(['-t', 'x-kde-passwordManagerHint']), 'secret');
       await leave(p);
       assert.deepEqual(await p.exit(), { code: 0, signal: null });
       assert.equal(await keeper.next(), '', 'the clipboard handed over is empty');
+    });
+  }
+
+  // The folder the program stages downloads in (decrypted attachments): in the display's runtime folder.
+  const staging = () => join(suite.display.env.XDG_RUNTIME_DIR, 'com.quorix.app', 'downloads');
+  const staged = () => (existsSync(staging()) ? readdirSync(staging()).sort() : []);
+  for (const [way, leave] of WAYS_OUT.filter(([way]) => way !== 'SIGINT')) {
+    test(`the download staging folder is emptied at start-up and by ${way}`, async () => {
+      // What a program killed in the middle of downloads left: a part file, and a link whose target is not the
+      // program's to remove.
+      mkdirSync(staging(), { recursive: true });
+      writeFileSync(join(staging(), 'left-by-a-kill.part'), 'decrypted attachment');
+      const outside = join(home, `kept-${Date.now()}.txt`);
+      writeFileSync(outside, 'not the program\'s');
+      symlinkSync(outside, join(staging(), 'link.part'));
+      const p = await launch();
+      assert.deepEqual(staged(), [], 'emptied at start-up');
+      assert.equal(readFileSync(outside, 'utf8'), 'not the program\'s', 'a link is removed, not followed');
+      writeFileSync(join(staging(), 'cut-short-by-the-end.part'), 'decrypted attachment');
+      await leave(p);
+      assert.deepEqual(await p.exit(), { code: 0, signal: null });
+      assert.deepEqual(staged(), [], 'emptied on the way out');
     });
   }
 
