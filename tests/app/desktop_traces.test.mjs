@@ -1,8 +1,9 @@
 // What the program leaves on the desktop after it: a password it copied is offered as a secret and not handed to
 // the desktop's clipboard manager whichever way the program ends, nothing stays in its download staging folder,
-// and a file written through its save dialog is not added to the desktop's recent files. The clipboard manager
-// is a stand-in (tests/tools/clipboard-keeper) that takes what a program hands over on exit, as a desktop's
-// manager does; the clipboard is read with xclip.
+// Ctrl+C with nothing selected leaves another program's copy on the clipboard, and a file written through its
+// save dialog is not added to the desktop's recent files. The clipboard manager is a stand-in
+// (tests/tools/clipboard-keeper) that takes what a program hands over on exit, as a desktop's manager does; the
+// clipboard is read with xclip.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -51,6 +52,12 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
   const launch = () => desk.launch(suite.freshData(), { env: { HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') } });
   const clipboard = (target = []) => suite.display.exec('xclip', ['-o', '-selection', 'clipboard', ...target]).catch(() => '');
   const coreSays = (p, cmd, args) => p.expectOk(cmd, args);
+  // xclip keeps the clipboard until another program takes it.
+  async function copyInAnotherProgram(text) {
+    const xclip = spawn('xclip', ['-i', '-selection', 'clipboard'], { env: { ...process.env, ...suite.display.env }, stdio: ['pipe', 'ignore', 'ignore'] });
+    xclip.stdin.end(text);
+    await waitFor(async () => (await clipboard()) === text, 10000, "another program's copy");
+  }
 
   // A vault with one login (the page, loaded again, finds it open), shown in the detail, whose password is copied with the detail's Copy button.
   async function copyPassword(p) {
@@ -105,6 +112,32 @@ describe('traces on the desktop', { skip: programBuilt && existsSync(keeperPath)
       assert.deepEqual(staged(), [], 'emptied on the way out');
     });
   }
+
+  test('Ctrl+C copies only a selection: with none, the clipboard keeps what another program put there', async () => {
+    const p = await launch();
+    await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
+    await coreSays(p, 'add_entry', { request: { title: 'Mail', username: 'ann', password: SECRET } });
+    await p.js('location.reload(); return true');
+    await p.loaded(2);
+    const theirs = 'Copied-in-another-program';
+    await copyInAnotherProgram(theirs);
+
+    // A list row has the focus, the search field a caret in its text: nothing is selected.
+    await desk.click('#entry-list .entry-item[data-id]');
+    await p.until('return document.activeElement.matches("#entry-list .entry-item")', 'the row to take the focus');
+    await desk.key('ctrl+c', 'ctrl+Insert');
+    await desk.fill('#search-input', 'Mai');
+    await desk.key('End', 'ctrl+c');
+    await desk.screenshot('ctrl-c-without-a-selection');
+    assert.equal(await clipboard(), theirs);
+
+    // Selected text is copied as ever.
+    await desk.key('ctrl+a', 'ctrl+c');
+    await waitFor(async () => (await clipboard()) === 'Mai', 10000, 'the selected text on the clipboard');
+    // The program ends without the clipboard, so that it has nothing to hand over.
+    await copyInAnotherProgram(theirs);
+    await desk.quitFromTray();
+  });
 
   test('an export through the save dialog is not added to the recent files', async () => {
     const p = await launch();

@@ -5,11 +5,14 @@
 import * as core from '../frame/command_client.js';
 import { is_tab_key, move_focus_in_holder } from '../frame/focus_hold.js';
 import { is_vault_screen_shown } from '../frame/screens.js';
+import { has_selection_to_copy } from '../shared/clipboard.js';
 import { close_top_on_escape } from '../shared/dialogs.js';
 import { lock_front_end } from '../way_in/locking.js';
 import { open_command_palette } from './palette.js';
 
 const command_key = (event) => event.ctrlKey || event.metaKey;
+// The copy keys: Ctrl+C, and Ctrl+Insert as GTK binds it too.
+const is_copy_key = (event) => command_key(event) && (event.key === 'c' || event.key === 'C' || event.key === 'Insert');
 
 function handle_global_keydown(event) {
   if (event.key === 'Escape') {
@@ -23,6 +26,8 @@ function handle_global_keydown(event) {
     event.preventDefault();
     // also while the lock overlay shows: the vault screen beneath it still counts as shown
     if (is_vault_screen_shown()) lock_front_end();
+  } else if (is_copy_key(event) && !has_selection_to_copy()) {
+    event.preventDefault();  // the clipboard keeps what it holds
   } else if (event.ctrlKey && event.shiftKey && (event.key === 'i' || event.key === 'I')) {
     event.preventDefault();
     core.open_devtools().catch(() => {});

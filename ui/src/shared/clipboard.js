@@ -34,6 +34,19 @@ export async function copy_to_clipboard(text, with_toast = true) {
   return true;
 }
 
+// Whether a copy would take anything: text selected in the focused field, or in the page. With nothing
+// selected, the engine's own copy (Ctrl+C on a list row, say) would put an empty text on the clipboard in
+// place of what the user copied in another program.
+export function has_selection_to_copy() {
+  const field = document.activeElement;
+  if (field && (field.localName === 'input' || field.localName === 'textarea') &&
+      field.selectionStart !== null && field.selectionStart !== field.selectionEnd) {
+    return true;
+  }
+  const selection = document.getSelection();
+  return selection !== null && selection.type === 'Range' && !selection.isCollapsed;
+}
+
 // Carries out a pending clear at once (before a lock or an exit); nothing when none is pending.
 export async function clear_pending_clipboard() {
   if (clear_timer === null) return;
