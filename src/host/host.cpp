@@ -14,6 +14,7 @@
 #include "host/clipboard.hpp"
 #include "host/download_saver.hpp"
 #include "host/download_staging.hpp"
+#include "host/engine_environment.hpp"
 #include "host/icon_pixbuf.hpp"
 #include "host/memory_return.hpp"
 #include "host/page_bridge.hpp"
@@ -80,7 +81,7 @@ int Host::run() {
   // Options are the program's own business; the toolkit sees only the program name.
   char name[] = "quorix";
   char* argv[] = {name, nullptr};
-  tune_script_engine_for_one_page();
+  set_engine_environment();
   const int status = g_application_run(G_APPLICATION(app_), 1, argv);
   // A download cut short by the end leaves its decrypted part behind (a second start that only handed over to
   // the running program has no window, and leaves that program's downloads alone).

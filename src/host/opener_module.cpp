@@ -4,7 +4,7 @@
 
 #include "config/permission_authority.hpp"
 #include "host/host.hpp"
-#include "host/memory_return.hpp"
+#include "host/engine_environment.hpp"
 #include "host/module_call.hpp"
 
 namespace quorix::host {
@@ -13,7 +13,7 @@ namespace {
 void launch(ModuleCall& call, const std::string& target) {
   GError* error = nullptr;
   GAppLaunchContext* launch_context = g_app_launch_context_new();
-  keep_script_engine_tuning_out_of(launch_context);
+  keep_engine_environment_out_of(launch_context);
   const bool launched = g_app_info_launch_default_for_uri(target.c_str(), launch_context, &error);
   g_object_unref(launch_context);
   if (!launched) {

@@ -276,6 +276,13 @@ export async function viewableWindows(display) {
   return windows;
 }
 
+// The program's web processes: its children that run WebKitWebProcess.
+export async function webProcesses(pid) {
+  const { stdout } = await run('ps', ['--ppid', String(pid), '-o', 'pid=,args=']).catch(() => ({ stdout: '' }));
+  return stdout.split('\n').map((line) => line.trim().split(/\s+/))
+    .filter(([, program]) => program?.endsWith('/WebKitWebProcess')).map(([child]) => Number(child));
+}
+
 // A login as an export holds it, for `import_vault`: many logins come into a vault with one save that way,
 // where adding them one by one saves (and derives a key) each time.
 export const exportedLogin = (login, position) => ({

@@ -1,8 +1,8 @@
 // Links leave the program through the system's default handler: a login's URL written with its scheme in
 // capitals, and a markdown note's mail and telephone links, clicked with the real pointer. The test is the
 // desktop's default handler for those schemes (a desktop file named in mimeapps.list), so the address that
-// reaches it is read from a file, with the script engine settings it was started with: the program tunes its own
-// page's engine through its environment, and a handler (a browser on the same engine, say) must not inherit that.
+// reaches it is read from a file, with the engine settings it was started with: the program sets its own page's
+// engine through its environment, and a handler (a browser on the same engine, say) must not inherit that.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -13,12 +13,14 @@ import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 const SCHEMES = ['http', 'https', 'mailto', 'tel'];
-const ENGINE_SETTINGS = ['JSC_forceRAMSize', 'JSC_percentCPUPerMBForFullTimer'];
+const ENGINE_SETTINGS = ['JSC_forceRAMSize', 'JSC_percentCPUPerMBForFullTimer', 'WEBKIT_DISABLE_DMABUF_RENDERER'];
+// The program is started without the renderer setting the tests otherwise give it, as a desktop starts it.
+const GIVEN = { ...process.env, WEBKIT_DISABLE_DMABUF_RENDERER: undefined };
 
 const linesOf = (file) => (existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
 
 // A desktop whose default handler for web, mail and telephone links writes each address it is given to a file,
-// after the script engine settings in its environment ("unset" for each it lacks) to another.
+// after the engine settings in its environment ("unset" for each it lacks) to another.
 function fakeHandlerDesktop() {
   const home = mkdtempSync(join(tmpdir(), 'quorix-links-'));
   const opened = join(home, 'opened.txt');
@@ -51,7 +53,7 @@ describe('links in the program', { skip: programBuilt ? false : 'the program is 
   const waitOpened = (count, what) => waitFor(() => handler.opened().length >= count, 15000, what);
 
   before(async () => {
-    const p = await desk.launch(undefined, { env: handler.env });
+    const p = await desk.launch(undefined, { env: { ...handler.env, WEBKIT_DISABLE_DMABUF_RENDERER: undefined } });
     await coreSays('create_vault', { request: { password: PASSWORD } });
     await coreSays('add_entry', { request: { title: 'Shouting bank', url: 'HTTPS://Bank.Example.COM/Login' } });
     await coreSays('add_text_file', { request: { title: 'Contacts', format: 'markdown',
@@ -66,7 +68,7 @@ describe('links in the program', { skip: programBuilt ? false : 'the program is 
     await desk.click('#detail-panel .open-url-btn');
     await waitOpened(1, 'the handler to be given the URL');
     assert.deepEqual(handler.opened(), ['https://Bank.Example.COM/Login']);
-    assert.deepEqual(handler.engineSettings(), [ENGINE_SETTINGS.map((name) => process.env[name] ?? 'unset').join(' ')],
+    assert.deepEqual(handler.engineSettings(), [ENGINE_SETTINGS.map((name) => GIVEN[name] ?? 'unset').join(' ')],
       'the environment the program was given');
     assert.doesNotMatch(await toast(), /Not allowed/);
   });

@@ -3,10 +3,10 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import {
-  programBuilt, programSuite, startProgram, trayItems, clickTray, viewableWindows, sleep, waitFor,
+  programBuilt, programSuite, startProgram, trayItems, clickTray, viewableWindows, sleep, waitFor, webProcesses,
 } from './harness.mjs';
 
 describe('the program', { skip: programBuilt ? false : 'the program is not built', timeout: 170000 }, () => {
@@ -149,6 +149,20 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
       assert.equal(inline, true, 'inline script is blocked');
     });
   });
+
+  // The engine's renderer setting the tests give every program, and run.sh or a desktop launcher does not.
+  const RENDERER = 'WEBKIT_DISABLE_DMABUF_RENDERER';
+  const environOf = (pid) => readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').filter(Boolean);
+  for (const [given, expected] of [[undefined, '1'], ['0', '0']]) {
+    test(`its page draws with the renderer setting ${expected} when the program is started with ${given ?? 'none'}`, async (t) => {
+      const p = await launch(t, freshData(), { env: { [RENDERER]: given } });
+      const pages = await webProcesses(p.child.pid);
+      assert.ok(pages.length > 0, 'the program has a web process');
+      assert.deepEqual(environOf(pages[0]).filter((v) => v.startsWith(`${RENDERER}=`)), [`${RENDERER}=${expected}`]);
+      assert.deepEqual(environOf(p.child.pid).filter((v) => v.startsWith(`${RENDERER}=`)), given ? [`${RENDERER}=${given}`] : []);
+      await p.kill();
+    });
+  }
 
   test('F5, Ctrl+R, Ctrl+Shift+I and a right click reach the page but do nothing', async (t) => {
     const p = await launch(t);

@@ -3,20 +3,10 @@
 // closes, and a copied secret waiting to be cleared is cleared as a normal close clears it.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import { programBuilt, programSuite, sleep, waitFor } from './harness.mjs';
+import { programBuilt, programSuite, sleep, waitFor, webProcesses } from './harness.mjs';
 
-const run = promisify(execFile);
 const PASSWORD = 'Correct-Horse-42';
 const SCREENS = ['onboarding-screen', 'setup-screen', 'unlock-screen', 'vault-screen'];
-
-// The program's web processes: its children that run WebKitWebProcess.
-async function webProcesses(pid) {
-  const { stdout } = await run('ps', ['--ppid', String(pid), '-o', 'pid=,args=']).catch(() => ({ stdout: '' }));
-  return stdout.split('\n').map((line) => line.trim().split(/\s+/))
-    .filter(([, program]) => program?.endsWith('/WebKitWebProcess')).map(([child]) => Number(child));
-}
 
 const shownScreen = (p) => p.js(`return ${JSON.stringify(SCREENS)}
   .filter((id) => !document.getElementById(id).classList.contains('hidden')).join()`);
