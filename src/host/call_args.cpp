@@ -2,12 +2,10 @@
 
 #include <string.h>
 
+#include "json/json_reader.hpp"
+#include "json/json_writer.hpp"
+
 namespace quorix::host {
-namespace {
-
-bool is_present(JSCValue* v) { return v && !jsc_value_is_undefined(v) && !jsc_value_is_null(v); }
-
-}  // namespace
 
 std::string take_engine_text(char* text) {
   if (text == nullptr) return {};
@@ -17,122 +15,75 @@ std::string take_engine_text(char* text) {
   return out;
 }
 
-CallArgs::CallArgs(JSCValue* object) : value_(object && jsc_value_is_object(object) ? g_object_ref(object) : nullptr) {}
-CallArgs::CallArgs(const CallArgs& other) : value_(other.value_ ? g_object_ref(other.value_) : nullptr) {}
-CallArgs& CallArgs::operator=(const CallArgs& other) {
-  if (this != &other) {
-    if (other.value_) g_object_ref(other.value_);
-    if (value_) g_object_unref(value_);
-    value_ = other.value_;
-  }
-  return *this;
-}
-CallArgs::~CallArgs() {
-  if (value_) g_object_unref(value_);
+CallArgs::CallArgs(std::string_view json_text) {
+  auto parsed = json::parse(json_text);
+  if (!parsed || !parsed->if_object()) return;
+  root_ = std::make_shared<const json::Value>(std::move(*parsed));
+  value_ = root_.get();
 }
 
-JSCValue* CallArgs::property(const char* name) const {
-  if (!value_) return nullptr;
-  JSCValue* v = jsc_value_object_get_property(value_, name);
-  if (!is_present(v)) {
-    if (v) g_object_unref(v);
-    return nullptr;
-  }
-  return v;
+CallArgs::CallArgs(std::shared_ptr<const json::Value> root, const json::Value* value)
+    : root_(std::move(root)), value_(value && value->if_object() ? value : nullptr) {}
+
+const json::Value* CallArgs::property(const char* name) const {
+  const json::Value* v = value_ ? value_->find(name) : nullptr;
+  return v && !v->is_null() ? v : nullptr;
 }
 
-bool CallArgs::has(const char* name) const {
-  JSCValue* v = property(name);
-  if (!v) return false;
-  g_object_unref(v);
-  return true;
-}
-
-// Reads one property when it has the expected type.
-template <typename T, typename Is, typename Get>
-std::optional<T> read_as(JSCValue* v, Is is, Get get) {
-  if (!v) return std::nullopt;
-  std::optional<T> out;
-  if (is(v)) out = get(v);
-  g_object_unref(v);
-  return out;
-}
+bool CallArgs::has(const char* name) const { return property(name) != nullptr; }
 
 std::optional<std::string> CallArgs::string(const char* name) const {
-  return read_as<std::string>(property(name), jsc_value_is_string,
-                              [](JSCValue* v) { return take_engine_text(jsc_value_to_string(v)); });
+  const json::Value* v = property(name);
+  const std::string* text = v ? v->if_string() : nullptr;
+  if (!text) return std::nullopt;
+  return *text;
 }
 
 std::optional<bool> CallArgs::boolean(const char* name) const {
-  return read_as<bool>(property(name), jsc_value_is_boolean, [](JSCValue* v) { return jsc_value_to_boolean(v) != 0; });
+  const json::Value* v = property(name);
+  const bool* b = v ? v->if_bool() : nullptr;
+  if (!b) return std::nullopt;
+  return *b;
 }
 
 std::optional<double> CallArgs::number(const char* name) const {
-  return read_as<double>(property(name), jsc_value_is_number, jsc_value_to_double);
+  const json::Value* v = property(name);
+  if (!v) return std::nullopt;
+  if (const auto* n = v->if_u64()) return static_cast<double>(*n);
+  if (const auto* n = v->if_i64()) return static_cast<double>(*n);
+  if (const auto* n = v->if_double()) return *n;
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> CallArgs::strings(const char* name) const {
-  JSCValue* v = property(name);
-  if (!v) return std::nullopt;
-  std::optional<std::vector<std::string>> out;
-  if (jsc_value_is_array(v)) {
-    JSCValue* len = jsc_value_object_get_property(v, "length");
-    int n = jsc_value_to_int32(len);
-    g_object_unref(len);
-    std::vector<std::string> items;
-    bool all_strings = true;
-    for (int i = 0; i < n && all_strings; ++i) {
-      JSCValue* item = jsc_value_object_get_property_at_index(v, static_cast<guint>(i));
-      if (jsc_value_is_string(item)) {
-        items.push_back(take_engine_text(jsc_value_to_string(item)));
-      } else {
-        all_strings = false;
-      }
-      g_object_unref(item);
-    }
-    if (all_strings) out = std::move(items);
+  const json::Value* v = property(name);
+  const json::Array* items = v ? v->if_array() : nullptr;
+  if (!items) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& item : *items) {
+    const std::string* text = item.if_string();
+    if (!text) return std::nullopt;
+    out.push_back(*text);
   }
-  g_object_unref(v);
   return out;
 }
 
-CallArgs CallArgs::object(const char* name) const {
-  JSCValue* v = property(name);
-  CallArgs out(v);
-  if (v) g_object_unref(v);
-  return out;
-}
+CallArgs CallArgs::object(const char* name) const { return CallArgs(root_, property(name)); }
 
 std::vector<CallArgs> CallArgs::objects(const char* name) const {
   std::vector<CallArgs> out;
-  JSCValue* v = property(name);
-  if (!v) return out;
-  if (jsc_value_is_array(v)) {
-    JSCValue* len = jsc_value_object_get_property(v, "length");
-    int n = jsc_value_to_int32(len);
-    g_object_unref(len);
-    for (int i = 0; i < n; ++i) {
-      JSCValue* item = jsc_value_object_get_property_at_index(v, static_cast<guint>(i));
-      out.emplace_back(item);
-      g_object_unref(item);
-    }
+  const json::Value* v = property(name);
+  if (const json::Array* items = v ? v->if_array() : nullptr) {
+    for (const auto& item : *items) out.push_back(CallArgs(root_, &item));
   }
-  g_object_unref(v);
   return out;
 }
 
 std::string CallArgs::json(const char* name) const {
-  JSCValue* v = property(name);
-  if (!v) return "null";
-  std::string out = take_engine_text(jsc_value_to_json(v, 0));
-  g_object_unref(v);
-  return out.empty() ? "null" : out;
+  const json::Value* v = property(name);
+  return v ? json::write_compact(*v) : "null";
 }
 
-std::string CallArgs::to_json() const {
-  if (!value_) return "{}";
-  std::string out = take_engine_text(jsc_value_to_json(value_, 0));
-  return out.empty() ? "{}" : out;
-}
+std::string CallArgs::to_json() const { return value_ ? json::write_compact(*value_) : "{}"; }
 
 }  // namespace quorix::host

@@ -1,12 +1,18 @@
-// Read access to the named arguments of one page call. Main thread only: the values belong to the webview's
-// script engine.
+// Read access to the named arguments of one call (a page's host operation, a test control request). They are read
+// from the call's JSON text by the program's own reader, not the script engine's: the engine's strings are freed
+// without being wiped, and arguments carry secrets (a text for the clipboard); the reader's strings are wiped
+// when they are freed, as every C++ block of the program is.
 #pragma once
 
-#include <jsc/jsc.h>
+#include <glib.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "json/json_value.hpp"
 
 namespace quorix::host {
 
@@ -17,10 +23,8 @@ std::string take_engine_text(char* text);
 class CallArgs {
  public:
   CallArgs() = default;
-  explicit CallArgs(JSCValue* object);  // takes a new reference
-  CallArgs(const CallArgs& other);
-  CallArgs& operator=(const CallArgs& other);
-  ~CallArgs();
+  // The arguments in a JSON object's text; any other text gives none.
+  explicit CallArgs(std::string_view json_text);
 
   bool has(const char* name) const;
   std::optional<std::string> string(const char* name) const;
@@ -38,8 +42,11 @@ class CallArgs {
   std::string to_json() const;
 
  private:
-  JSCValue* property(const char* name) const;  // new reference or nullptr
-  JSCValue* value_ = nullptr;
+  CallArgs(std::shared_ptr<const json::Value> root, const json::Value* value);
+  const json::Value* property(const char* name) const;  // nullptr when absent or null
+
+  std::shared_ptr<const json::Value> root_;  // keeps the nested objects handed out alive
+  const json::Value* value_ = nullptr;       // an object inside root_, or nullptr
 };
 
 }  // namespace quorix::host

@@ -13,6 +13,7 @@
 #include "host/json_text.hpp"
 #include "host/memory_return.hpp"
 #include "host/module_call.hpp"
+#include "host/page_call.hpp"
 #include "host/primary_selection.hpp"
 #include "json/json_reader.hpp"
 
@@ -128,27 +129,25 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   auto refuse = [&](std::string_view text) { pending->answer(false, json_quote(text)); };
 
-  JSCValue* message = nullptr;
+  std::optional<PageCall> call;
   if (jsc_value_is_string(value)) {
     std::string text = take_engine_text(jsc_value_to_string(value));
-    message = jsc_value_new_from_json(jsc_value_get_context(value), text.c_str());
+    call = read_page_call(text);
     crypto::wipe(text);  // the call's arguments, passwords among them
-    jsc_context_clear_exception(jsc_value_get_context(value));  // malformed text leaves one behind
   }
-  if (!message || !jsc_value_is_object(message)) {
-    if (message) g_object_unref(message);
-    return refuse("malformed call");
-  }
-  CallArgs call(message);
-  g_object_unref(message);
-  const std::string cmd = call.string("cmd").value_or("");
-  const std::string token = call.string("token").value_or("");
+  if (!call) return refuse("malformed call");
+  // Whatever way the call ends, its arguments do not stay behind in this process's memory.
+  struct WipeArgs {
+    std::string& args;
+    ~WipeArgs() { crypto::wipe(args); }
+  } wipe_args{call->args_json};
+  const std::string& cmd = call->cmd;
 
   // Only the injected script of the top frame knows the token; the page must be one of ours, in `main`.
   WebKitWebView* view = host_.webview(kMainLabel);
   const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
   const bool local = uri && is_app_url(uri);
-  if (token != token_ || !local) return refuse(config::not_allowed_by_acl(cmd));
+  if (call->token != token_ || !local) return refuse(config::not_allowed_by_acl(cmd));
 
   const auto& authority = host_.context().authority;
   if (authority.binds(cmd)) {
@@ -158,7 +157,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
     const auto& table = module_table();
     auto handler = table.find(cmd);
     if (handler == table.end()) return refuse(not_supported(cmd));
-    ModuleCall module_call{host_, cmd, call.object("args"), authority.scopes_of(*entries),
+    ModuleCall module_call{host_, cmd, CallArgs(call->args_json), authority.scopes_of(*entries),
                            ModuleReply([pending](bool ok, std::string json) { pending->answer(ok, json); })};
     handler->second(module_call);
     return;
@@ -168,7 +167,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (closes_the_vault(cmd)) release_primary_selection();
   // The dispatcher answers exactly once, possibly on a worker thread: the answer owns its own reference.
   auto* owned = new PendingReply(reply, jsc_value_get_context(value));
-  host_.dispatcher().dispatch(cmd, call.object("args").to_json(),
+  host_.dispatcher().dispatch(cmd, std::exchange(call->args_json, std::string()),
                               [owned](commands::Answer answer) { deliver_on_main(owned, std::move(answer)); });
 }
 

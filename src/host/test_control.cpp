@@ -55,7 +55,7 @@ constexpr std::string_view kProblemRecorder = R"js((() => {
 
 std::string_view TestControl::problem_recorder_script() { return kProblemRecorder; }
 
-TestControl::TestControl(Host& host) : host_(host), json_(jsc_context_new()) {
+TestControl::TestControl(Host& host) : host_(host) {
   channel_ = g_io_channel_unix_new(0);
   watch_ = g_io_add_watch(channel_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, this);
 }
@@ -63,7 +63,6 @@ TestControl::TestControl(Host& host) : host_(host), json_(jsc_context_new()) {
 TestControl::~TestControl() {
   if (watch_) g_source_remove(watch_);
   g_io_channel_unref(channel_);
-  g_object_unref(json_);
 }
 
 void TestControl::write_line(const std::string& json) {
@@ -98,10 +97,7 @@ gboolean TestControl::on_input(GIOChannel* channel, GIOCondition condition, gpoi
 }
 
 void TestControl::handle_line(const std::string& line) {
-  JSCValue* parsed = jsc_value_new_from_json(json_, line.c_str());
-  jsc_context_clear_exception(json_);
-  CallArgs request(parsed);
-  if (parsed) g_object_unref(parsed);
+  CallArgs request(line);
   auto id = static_cast<long long>(request.number("id").value_or(0));
   auto answer_error = [&](std::string_view text) {
     write_line("{\"id\":" + std::to_string(id) + ",\"ok\":false,\"value\":" + json_quote(text) + "}");

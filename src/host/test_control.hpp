@@ -11,7 +11,6 @@
 #pragma once
 
 #include <gio/gio.h>
-#include <jsc/jsc.h>
 
 #include <string>
 #include <string_view>
@@ -43,7 +42,6 @@ class TestControl {
   Host& host_;
   GIOChannel* channel_ = nullptr;
   guint watch_ = 0;
-  JSCContext* json_ = nullptr;
 };
 
 }  // namespace quorix::host
