@@ -115,6 +115,22 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
     assert.equal(await p.js('return window.__attachment_ran ?? null'), null, 'no script of an attachment ran');
   });
 
+  // A click inside a framed document gives that document the focus; it runs no script, so the page must take
+  // the keys back itself, or Escape would reach nothing.
+  test('Escape closes the viewer after a click inside a shown HTML or SVG document', async () => {
+    for (const name of Object.keys(MARKUP)) {
+      await view(name);
+      const [left, top] = await desk.windowOrigin();
+      const box = await p.js(`const r = document.querySelector('#attachment-viewer-content > iframe').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height]`);
+      // On the document's text, then on an empty place in it: each takes the focus into the frame.
+      for (const [fx, fy] of [[0.1, 0.1], [0.6, 0.8]]) {
+        await desk.xdotool('mousemove', String(Math.round(left + box[0] + box[2] * fx)), String(Math.round(top + box[1] + box[3] * fy)), 'click', '1');
+      }
+      await close();
+    }
+  });
+
   test('a PDF is drawn page by page by the viewer', async () => {
     await view('statement.pdf');
     const pages = await p.until(`const canvases = [...document.querySelectorAll('#attachment-viewer-content canvas')];

@@ -132,7 +132,23 @@ export async function view_attachment(id, name) {
   open_attachment_viewer(name, viewer_content(name, bytes_from_base64(answer)));
 }
 
+// A click inside a framed document gives that document the focus, and with it every key: having
+// no script, it never hands Escape on, and the viewer could no longer be closed from the
+// keyboard. The page sees its window lose the focus then, and takes it back at once to the
+// viewer's close button, where the viewer put it on opening. The document still scrolls under
+// the pointer.
+function keep_keys_out_of_frame() {
+  window.addEventListener('blur', () => {
+    setTimeout(() => {
+      if (document.activeElement?.matches('#attachment-viewer-content > .attachment-viewer-frame')) {
+        by_id('attachment-viewer-close')?.focus();
+      }
+    });
+  });
+}
+
 export function wire_attachment_viewer() {
+  keep_keys_out_of_frame();
   register_dialog(VIEWER, {
     on_escape: close_attachment_viewer,
     on_close: forget_shown_content,
