@@ -888,17 +888,22 @@ describe('long lists', () => {
       assert.equal(sent.length, 300);
       assert.deepEqual(titles.slice(295), ['Entry 295', 'Entry 296', 'Entry 299', 'Entry 297', 'Entry 298']);
 
-      // scrolled to the end, a search leaves a shorter list that is still long: its end shows
+      // scrolled to the end, a search shows its first match at the top; drawn again, its list keeps its place
+      const in_view = () => page.evaluate(() => {
+        const list = document.getElementById('entry-list').getBoundingClientRect();
+        return [...document.querySelectorAll('#entry-list .entry-item')].filter((row) => {
+          const box = row.getBoundingClientRect();
+          return box.bottom > list.top && box.top < list.bottom;
+        }).map((row) => row.querySelector('.entry-item-title').textContent);
+      });
       await page.evaluate(() => { const list = document.getElementById('entry-list'); list.scrollTop = list.scrollHeight; });
       await search(page, 'entry 1');
+      await until(async () => (await in_view())[0] === 'Entry 100');
+      assert.equal(await page.evaluate(() => document.getElementById('entry-list').scrollTop), 0);
+      await page.evaluate(() => { const list = document.getElementById('entry-list'); list.scrollTop = list.scrollHeight; });
+      await until(async () => (await in_view()).includes('Entry 199'));
       await page.evaluate(() => globalThis.__m.lists.render_entry_list());
-      await page.waitForFunction(() => {
-        const list = document.getElementById('entry-list').getBoundingClientRect();
-        return [...document.querySelectorAll('#entry-list .entry-item')].some((row) => {
-          const box = row.getBoundingClientRect();
-          return box.bottom > list.top && box.top < list.bottom && row.textContent.startsWith('Entry 199');
-        });
-      });
+      await until(async () => (await in_view()).includes('Entry 199'));
     });
   });
 });

@@ -181,11 +181,22 @@ function watch_size(probe) {
   }
 }
 
+// Whether the row marked selected is drawn in the list's view, wholly or in part.
+function selected_row_in_view(list) {
+  const row = list.querySelector('.entry-item.selected');
+  if (!row) return false;
+  const box = list.getBoundingClientRect();
+  const r = row.getBoundingClientRect();
+  return r.height > 0 && r.bottom > box.top && r.top < box.bottom;
+}
+
 // Draws the rows of `records` into `list` after the `leading` nodes (a banner, say), each
 // built by build_row(record).
 // The list keeps its scroll position when it is drawn again (a selection, a star, a copy, a
-// keystroke in the search); `fresh` (another section's list) starts it at the top.
-export function draw_rows(list, leading, records, build_row, { fresh = false } = {}) {
+// keystroke in the search); `fresh` (another section's list) starts it at the top. With
+// `selected(record)`, a selected row that was in view before stays in view, wherever the
+// records put it now (a rename, another order).
+export function draw_rows(list, leading, records, build_row, { fresh = false, selected = null } = {}) {
   observer?.disconnect();
   const windowed = records.length > WINDOW_MIN_ROWS;
   const before = drawing?.list === list ? drawing : null;
@@ -193,6 +204,7 @@ export function draw_rows(list, leading, records, build_row, { fresh = false } =
   // focus when the list had it.
   const had_focus = list.contains(document.activeElement);
   const cursor = before?.cursor && records.includes(before.cursor) ? before.cursor : records[0] ?? null;
+  const keep_selected = selected !== null && selected_row_in_view(list);
   list.setAttribute('role', 'listbox');
   drawing = {
     list, records, build_row, windowed, built: new Map(), start: -1, end: -1, pitch: 0, offset: 0,
@@ -203,6 +215,10 @@ export function draw_rows(list, leading, records, build_row, { fresh = false } =
   // Read while the list is still laid out, before it changes.
   const view = { scroll: fresh ? 0 : list.scrollTop, height: list.clientHeight };
   draw_records(list, leading, records, before, view);
+  if (keep_selected) {
+    const at = records.findIndex(selected);
+    if (at !== -1) scroll_into_view(at);
+  }
   if (had_focus) drawing.built.get(drawing.cursor)?.focus({ preventScroll: true });
 }
 
@@ -257,15 +273,13 @@ export function refresh_rows() {
   if (drawing) place(true);
 }
 
-// Puts the cursor on the record at `index`: its row is drawn, scrolled into view and focused.
-function move_cursor(index) {
-  const { list, records, built } = drawing;
-  if (records.length === 0) return;
-  const at = Math.max(0, Math.min(records.length - 1, index));
-  const old = built.get(drawing.cursor);
-  if (old) mark_cursor(old, false);
-  drawing.cursor = records[at];
-  if (drawing.windowed) {
+// Scrolls the list the least that shows the row of the record at `at` whole, and draws the rows
+// there. A long list's row may not exist yet: its place comes from the rows' pitch.
+function scroll_into_view(at) {
+  const { list, records, windowed } = drawing;
+  let top;
+  let height;
+  if (windowed) {
     // Rows drawn while the column was hidden were not measured yet: the scroll needs the true pitch.
     const probe = list.querySelector('.entry-item');
     if (!drawing.pitch && probe && measure(probe) > 0) {
@@ -273,12 +287,27 @@ function move_cursor(index) {
       drawing.offset = rows_top();
       place(true);
     }
-    const pitch = drawing.pitch || ESTIMATED_PITCH;
-    const top = drawing.offset + at * pitch;
-    if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + pitch > list.scrollTop + list.clientHeight) list.scrollTop = top + pitch - list.clientHeight;
-    place(false);
+    height = drawing.pitch || ESTIMATED_PITCH;
+    top = drawing.offset + at * height;
+  } else {
+    const row = drawing.built.get(records[at]);
+    height = row.offsetHeight;
+    top = row.getBoundingClientRect().top - list.getBoundingClientRect().top - list.clientTop + list.scrollTop;
   }
+  if (top < list.scrollTop) list.scrollTop = top;
+  else if (top + height > list.scrollTop + list.clientHeight) list.scrollTop = top + height - list.clientHeight;
+  if (windowed) place(false);
+}
+
+// Puts the cursor on the record at `index`: its row is drawn, scrolled into view and focused.
+function move_cursor(index) {
+  const { records, built } = drawing;
+  if (records.length === 0) return;
+  const at = Math.max(0, Math.min(records.length - 1, index));
+  const old = built.get(drawing.cursor);
+  if (old) mark_cursor(old, false);
+  drawing.cursor = records[at];
+  if (drawing.windowed) scroll_into_view(at);
   const row = row_for(drawing.cursor);
   mark_cursor(row, true);
   mark_list_stop();

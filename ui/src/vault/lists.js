@@ -3,6 +3,7 @@
 // sorted for login entries and cards, as rows or as the kind's empty state.
 import { by_id, el } from '../frame/dom.js';
 import { state } from '../frame/state.js';
+import { selected_id } from '../detail/answer_guard.js';
 import { card_expiry, days_until_expiry, EXPIRY_WARNING_DAYS } from '../detail/card_expiry.js';
 import { ITEM_KINDS, KIND_ORDER, item_display_name } from './item_kinds.js';
 import { draw_empty_state } from './list_empty_state.js';
@@ -30,15 +31,21 @@ function clear_search() {
   render_section();
 }
 
-// The kind whose list the column showed last: drawing it again keeps its scroll position,
-// another kind's list starts at the top.
-let drawn_kind = null;
+// What the list column showed last. Drawn again (a selection, a star, a copy, a reload), the same
+// list keeps its scroll position; another kind's list, another folder or another search text
+// starts at the top, and so does another order, but for the selected row, which stays in view
+// when it was.
+let drawn = { kind: null, folder: null, query: null, order: null };
 
-function draw(kind, records, build_row, q, leading = []) {
+// leading: nodes before the rows (a banner); order: the list's sort key, if it has one.
+function draw(kind, records, build_row, q, { leading = [], order = null } = {}) {
   const list = by_id('entry-list');
   if (!list) return;
-  const fresh = kind !== drawn_kind;
-  drawn_kind = kind;
+  const folder = kind === 'entries' ? folder_filter_id() : null;
+  const same_list = kind === drawn.kind && folder === drawn.folder;
+  const same_search = same_list && q === drawn.query;
+  const same_order = order === drawn.order;
+  drawn = { kind, folder, query: q, order };
   if (records.length === 0) {
     forget_rows();
     list.className = list_class(kind, true);
@@ -46,7 +53,19 @@ function draw(kind, records, build_row, q, leading = []) {
     return;
   }
   list.className = list_class(kind, false);
-  draw_rows(list, leading, records, build_row, { fresh });
+  draw_rows(list, leading, records, build_row, {
+    fresh: !same_search || !same_order,
+    selected: same_search ? selection_test(kind) : null,
+  });
+}
+
+// Whether a record of the kind's list is the selected one.
+function selection_test(kind) {
+  if (kind === 'favorites') {
+    return ({ kind: of_kind, record }) => of_kind === state.selected_favorite_kind && record.id === state.selected_favorite_id;
+  }
+  const id = selected_id(kind);
+  return (record) => id !== null && record.id === id;
 }
 
 // The folder the login list is narrowed to; Secure notes' "notes" names no folder.
@@ -64,7 +83,7 @@ export function shown_entries() {
 }
 
 export function render_entry_list() {
-  draw('entries', shown_entries(), login_row, search_text());
+  draw('entries', shown_entries(), login_row, search_text(), { order: state.entry_sort });
 }
 
 function render_plain_list(kind) {
@@ -89,7 +108,7 @@ export function render_card_list() {
   const q = search_text();
   const today = new Date();
   const cards = filter_by_search('cards', sort_cards(state.cards, state.card_sort), q);
-  draw('cards', cards, item_row_builder('cards', today), q, good_standing_banner(cards, today));
+  draw('cards', cards, item_row_builder('cards', today), q, { leading: good_standing_banner(cards, today), order: state.card_sort });
 }
 
 // Every favourite of the five lists, as { kind, record }, by display name.
