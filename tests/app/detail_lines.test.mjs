@@ -1,7 +1,9 @@
 // Values in the login detail keep to one line in the real window and are cut with an ellipsis, at every
-// density and in the narrow panel of the opening window: the mask, a revealed password, a long user name and
-// a long URL. Titles (a login's, a 2FA entry's name and issuer) may wrap, but only between words; a word wider
-// than the panel is cut instead of broken. Screenshots of each density go to build/app-shots/detail-lines/.
+// density and in the narrow panel of the opening window: the mask, a long user name and a long URL, which
+// show whole on hover. A revealed password is there to be read: it is shown whole, however narrow the panel,
+// and so are a card's revealed fields. Titles (a login's, a 2FA entry's name and issuer) may wrap, but only
+// between words; a word wider than the panel is cut instead of broken. Screenshots of each density go to
+// build/app-shots/detail-lines/.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { programBuilt } from './harness.mjs';
@@ -42,6 +44,22 @@ const LAYOUT = `const lines = (node) => {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+const USERNAME = '#detail-panel .detail-field:has(.copy-btn[data-kind="username"]) .value-text';
+const URL_TEXT = '#detail-panel .detail-field:has(.open-url-btn) .value-text';
+
+// Whether an element's text is drawn whole: every line of it inside the element, the element not cut, and the
+// element inside the detail panel's width.
+const WHOLE = `const whole = (e) => {
+    const range = document.createRange(); range.selectNodeContents(e);
+    const lines = [...range.getClientRects()].filter((r) => r.width > 0);
+    const box = e.getBoundingClientRect();
+    const panel = document.getElementById('detail-panel').getBoundingClientRect();
+    const text = Math.max(...lines.map((r) => r.width));
+    return { width: Math.round(box.width), text_width: Math.round(text),
+      whole: lines.length > 0 && lines.every((r) => r.left >= box.left - 0.5 && r.right <= box.right + 0.5)
+        && e.scrollWidth <= e.clientWidth && box.left >= panel.left && box.right <= panel.right };
+  };`;
+
 describe('values and titles in the detail panel', { skip: programBuilt ? false : 'the program is not built', timeout: 180000 }, () => {
   const suite = desktopSuite({ before, after, shots: 'detail-lines' });
   const { desk } = suite;
@@ -65,20 +83,29 @@ describe('values and titles in the detail panel', { skip: programBuilt ? false :
           await desk.click('#detail-panel .reveal-btn');
           await p.until(`return ${shown} === !document.querySelector('#detail-panel .value.masked')`, 'the password to turn');
         }
-        const seen = await p.js(`${LAYOUT}
+        const seen = await p.js(`${LAYOUT} ${WHOLE}
           const values = [...document.querySelectorAll('#detail-panel .detail-field .value')];
-          return { password: of('#detail-panel .pwd-display'), username: of('#detail-panel .detail-field:has(.copy-btn[data-kind="username"]) .value-text'),
-            url: of('#detail-panel .detail-field:has(.open-url-btn) .value-text'), title: of('#detail-panel .detail-entry-header h2'),
-            boxes: values.map((v) => v.getBoundingClientRect().height), };`);
+          const display = document.querySelector('#detail-panel .pwd-display');
+          const titled = [...document.querySelectorAll('#detail-panel .detail-password [title]')].filter((e) => !e.matches('button'));
+          return { password: of('#detail-panel .pwd-display'), username: of(${JSON.stringify(USERNAME)}), url: of(${JSON.stringify(URL_TEXT)}),
+            title: of('#detail-panel .detail-entry-header h2'), boxes: values.map((v) => v.getBoundingClientRect().height),
+            whole: whole(display), shown_text: display.textContent, tooltips: titled.length,
+            hovered: [${JSON.stringify(USERNAME)}, ${JSON.stringify(URL_TEXT)}].map((selector) => document.querySelector(selector).title) };`);
         const where = `${density}, password ${shown ? 'shown' : 'masked'}`;
         await desk.screenshot(`login-${density}-${shown ? 'shown' : 'masked'}`);
-        assert.equal(seen.password.lines, 1, `${where}: password ${JSON.stringify(seen.password)}`);
-        if (shown) assert.deepEqual({ ...seen.password, broken: [] }, { lines: 1, cut: true, ellipsis: true, broken: [] }, where);
+        if (shown) {
+          assert.equal(seen.shown_text, LOGIN.password, where);
+          assert.equal(seen.whole.whole, true, `${where}: the revealed password whole ${JSON.stringify(seen.whole)}`);
+        } else {
+          assert.equal(seen.password.lines, 1, `${where}: password ${JSON.stringify(seen.password)}`);
+          // The three value boxes are as tall as each other: one line each.
+          assert.ok(Math.max(...seen.boxes) - Math.min(...seen.boxes) < 1, `${where}: box heights ${seen.boxes}`);
+        }
+        assert.equal(seen.tooltips, 0, `${where}: no text of the password row carries a tooltip`);
         for (const field of ['username', 'url']) {
           assert.deepEqual(seen[field], { lines: 1, cut: true, ellipsis: true, broken: [] }, `${where}: ${field}`);
         }
-        // The three value boxes are as tall as each other: one line each.
-        assert.ok(Math.max(...seen.boxes) - Math.min(...seen.boxes) < 1, `${where}: box heights ${seen.boxes}`);
+        assert.deepEqual(seen.hovered, [LOGIN.username, LOGIN.url], `${where}: the cut values whole on hover`);
         assert.ok(seen.title.lines >= 2, `${where}: the long title wraps`);
         assert.deepEqual(seen.title.broken, [], `${where}: words broken in the title`);
       }
@@ -99,6 +126,47 @@ describe('values and titles in the detail panel', { skip: programBuilt ? false :
       assert.ok(seen.lines >= 2, `the 2FA ${field} wraps: ${JSON.stringify(seen)}`);
       assert.deepEqual(seen.broken, [], `words broken in the 2FA ${field}`);
     }
+    assert.deepEqual(await p.problems(), []);
+  });
+  // At the window's least size, in the spacious density, the detail panel is at its narrowest.
+  test('a revealed password and a revealed card are shown whole at the least window in the spacious density', async () => {
+    const p = await desk.launch();
+    await coreSays(p, 'create_vault', { request: { password: PASSWORD } });
+    const passwords = ['pw-7Kq2-Rx9v-Lm4z', LOGIN.password];
+    const logins = [];
+    for (const [i, password] of passwords.entries()) {
+      logins.push(await coreSays(p, 'add_entry', { request: { title: `Login ${i}`, username: 'ann', password } }));
+    }
+    const card = { name: 'Travel card', cardholder_name: 'Alexandra Montgomery-Fitzwilliam', number: '4111111111111111', cvv: '7373' };
+    const cardId = await coreSays(p, 'add_card', { request: card });
+    await p.js('location.reload(); return true');
+    await p.loaded(2);
+    await desk.xdotool('windowsize', '--sync', await desk.window(), '690', '480');
+    await p.until('return innerWidth === 690 && innerHeight === 480', 'the least window');
+    await p.js(`document.documentElement.dataset.density = 'spacious'; return true`);
+    await sleep(400);  // the sidebar eases to its new width
+
+    for (const [i, id] of logins.entries()) {
+      await desk.click(`#entry-list .entry-item[data-id="${id}"]`);
+      await p.until(`return document.getElementById('detail-panel').getAttribute('data-entry-id') === ${JSON.stringify(id)}`, 'the login');
+      await desk.click('#detail-panel .reveal-btn');
+      await p.until(`return !document.querySelector('#detail-panel .value.masked')`, 'the password revealed');
+      const seen = await p.js(`${WHOLE} const display = document.querySelector('#detail-panel .pwd-display');
+        return { text: display.textContent, ...whole(display) }`);
+      await desk.screenshot(`least-spacious-password-${i}`);
+      assert.equal(seen.text, passwords[i]);
+      assert.ok(seen.whole && seen.width >= seen.text_width, `password ${i} whole: ${JSON.stringify(seen)}`);
+    }
+
+    await desk.click('#sidebar .sidebar-item[data-view="cards"]');
+    await desk.click(`#entry-list .entry-item[data-card-id="${cardId}"]`);
+    await desk.click('#view-card-btn');
+    await p.until(`return document.querySelector('#detail-panel .field-value-masked') === null`, 'the card revealed');
+    const fields = await p.js(`${WHOLE} return ['card-number-display', 'card-cardholder-display', 'card-cvv-display']
+      .map((name) => { const e = document.querySelector('#detail-panel .' + name); return { text: e.textContent, ...whole(e) }; })`);
+    await desk.screenshot('least-spacious-card');
+    assert.deepEqual(fields.map((f) => f.text.replaceAll(' ', '')), [card.number, card.cardholder_name.replaceAll(' ', ''), card.cvv]);
+    for (const field of fields) assert.ok(field.whole && field.width >= field.text_width, `card field whole: ${JSON.stringify(field)}`);
     assert.deepEqual(await p.problems(), []);
   });
 });

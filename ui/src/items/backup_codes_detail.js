@@ -12,7 +12,7 @@ import { items_changed } from '../shared/item_events.js';
 import { reload_after_change, show_reload_failure } from '../shared/reload_failure.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { coerce_backup_codes, unused_codes_text } from './backup_code_list.js';
-import { delete_row, star_button } from './detail_drawing.js';
+import { cuttable_text, delete_row, star_button } from './detail_drawing.js';
 import { move_to_trash } from '../vault/item_trash.js';
 
 const KIND = 'backupCodes';
@@ -97,9 +97,9 @@ export function render_backup_codes_detail(entry) {
   const root = el('div', { class: 'backup-detail' },
     el('div', { id: 'detail-backup-header', class: 'detail-item-header detail-backup-header' },
       el('div', { class: 'detail-item-title' },
-        el('h2', {}, entry.name || 'Untitled'),
+        cuttable_text('h2', {}, entry.name || 'Untitled'),
         el('div', { id: 'detail-backup-meta', class: 'detail-backup-meta' },
-          entry.issuer ? el('span', { class: 'totp-issuer' }, entry.issuer) : null,
+          entry.issuer ? cuttable_text('span', { class: 'totp-issuer' }, entry.issuer) : null,
           el('span', { id: 'backup-count-badge', class: 'backup-count-badge' }, count_text(codes)))),
       star),
     el('div', { id: 'backup-code-actions', class: 'backup-code-actions' },

@@ -8,7 +8,7 @@ import { group_card_number, mask_card_number, mask_cardholder, MASKED_CVV, NO_VA
 import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 import { cancel_card_reveal_timers, card_reveal_controls } from './card_reveal.js';
 import { open_card_editor } from './card_editor.js';
-import { star_button } from './detail_drawing.js';
+import { cuttable_text, star_button } from './detail_drawing.js';
 import { move_to_trash } from '../vault/item_trash.js';
 
 
@@ -74,8 +74,8 @@ export function render_card_detail(card) {
     el('div', { id: 'detail-card-header', class: 'detail-item-header detail-card-header' },
       el('div', { class: 'icon icon-entry icon-card', 'data-icon': card.icon || 'credit' }),
       el('div', { class: 'detail-item-title' },
-        el('h2', {}, card.name || 'Untitled'),
-        card.brand ? el('div', { id: 'detail-card-meta', class: 'detail-card-meta' }, card.brand) : null),
+        cuttable_text('h2', {}, card.name || 'Untitled'),
+        card.brand ? cuttable_text('div', { id: 'detail-card-meta', class: 'detail-card-meta' }, card.brand) : null),
       star),
     el('div', { class: 'detail-fields' },
       expiry_notice(card),

@@ -1,5 +1,5 @@
-// What the item views share in their drawings: the star of every detail but the login's, and
-// the Delete row of the 2FA, backup-code and card views.
+// What the item views share in their drawings: the star of every detail but the login's, the
+// Delete row of the 2FA, backup-code and card views, and the texts the panel's width may cut.
 import { el, icon_button } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { render_current_list } from '../vault/lists.js';
@@ -9,6 +9,12 @@ export function star_button(id, favorite) {
     type: 'button', id, class: `btn-icon entry-star-btn${favorite ? ' active' : ''}`,
     title: favorite ? 'Unfavorite' : 'Favorite', 'aria-pressed': favorite ? 'true' : 'false',
   }, el('span', { 'data-icon': 'star' }));
+}
+
+// An element of one text that the panel's width may cut with an ellipsis: hovering it shows the
+// whole text. Never for a secret, which would show through its mask.
+export function cuttable_text(tag, attributes, text) {
+  return el(tag, { ...attributes, title: text }, text);
 }
 
 export function delete_row(id) {

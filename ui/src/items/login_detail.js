@@ -21,6 +21,7 @@ import { render_entry_list } from '../vault/lists.js';
 import { move_to_trash } from '../vault/item_trash.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { render_attachment_list } from './attachment_list.js';
+import { cuttable_text } from './detail_drawing.js';
 import { open_entry_editor_for_edit } from './entry_editor.js';
 
 // The same eight discs whatever the password's length.
@@ -48,8 +49,9 @@ function field_row(label_key, value_box, extra_class = '') {
     el('label', {}, translate(label_key)), value_box);
 }
 
+// A one-line value, whole on hover.
 function text_value(text) {
-  return el('span', { class: 'value-text' }, has_text(text) ? text : EMPTY_VALUE);
+  return has_text(text) ? cuttable_text('span', { class: 'value-text' }, text) : el('span', { class: 'value-text' }, EMPTY_VALUE);
 }
 
 // ---- the password row's state ----
@@ -201,7 +203,7 @@ function header(entry) {
   const icon = state.allowed_icons.includes(entry.icon) ? entry.icon : 'key';
   return el('div', { class: 'detail-entry-header' },
     el('div', { class: 'icon icon-entry icon-entry-detail' }, el('span', { 'data-icon': icon })),
-    el('h2', {}, has_text(entry.title) ? entry.title : translate('common.untitled')));
+    cuttable_text('h2', {}, has_text(entry.title) ? entry.title : translate('common.untitled')));
 }
 
 function username_row(view) {
@@ -230,8 +232,9 @@ function url_row(url) {
   return field_row('entry.url', el('div', { class: 'value' }, text_value(url), el('div', { class: 'actions' }, open_button)));
 }
 
+// Notes wrap and show whole: they need no tooltip.
 function notes_row(notes) {
-  return has_text(notes) ? field_row('entry.notes', el('div', { class: 'value value-notes' }, text_value(notes))) : null;
+  return has_text(notes) ? field_row('entry.notes', el('div', { class: 'value value-notes' }, el('span', { class: 'value-text' }, notes))) : null;
 }
 
 function panel_button(id, icon, label_key, handler) {

@@ -9,7 +9,7 @@ import { clear_detail_state, detail_panel, show_detail_empty } from '../detail/d
 import { render_favorites, render_note_list } from '../vault/lists.js';
 import { toggle_favorite } from '../vault/favorites.js';
 import { move_to_trash } from '../vault/item_trash.js';
-import { star_button } from './detail_drawing.js';
+import { cuttable_text, star_button } from './detail_drawing.js';
 import { open_note_editor } from './note_editor.js';
 import { wire_note_find } from './note_find.js';
 import {
@@ -74,7 +74,7 @@ export function render_note_detail(note) {
 
   panel.replaceChildren(el('div', { class: 'detail-view detail-textfile', 'data-textfile-id': note.id },
     el('div', { id: 'detail-textfile-header', class: 'detail-textfile-header' },
-      el('h2', { class: 'detail-textfile-title' }, note_title(note)), star),
+      cuttable_text('h2', { class: 'detail-textfile-title' }, note_title(note)), star),
     el('div', { id: 'detail-textfile-actions', class: 'detail-textfile-actions' },
       view_button, edit_button, copy_button, delete_button),
     el('div', { id: 'note-find-bar', class: 'note-find-bar' }, find.input, find.count, find.prev, find.next),

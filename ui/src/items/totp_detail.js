@@ -8,7 +8,7 @@ import { copy_to_clipboard } from '../shared/clipboard.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
 import { toggle_favorite } from '../vault/favorites.js';
-import { delete_row, star_button } from './detail_drawing.js';
+import { cuttable_text, delete_row, star_button } from './detail_drawing.js';
 import { move_to_trash } from '../vault/item_trash.js';
 import { start_totp_poll, stop_totp_poll } from '../detail/totp_poll.js';
 import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';
@@ -56,8 +56,8 @@ export function render_totp_detail(entry) {
   const root = el('div', { class: 'totp-detail' },
     el('div', { id: 'detail-totp-header', class: 'detail-item-header detail-totp-header' },
       el('div', { class: 'detail-item-title' },
-        el('h2', {}, entry.name || 'Untitled'),
-        entry.issuer ? el('div', { class: 'totp-issuer' }, entry.issuer) : null),
+        cuttable_text('h2', {}, entry.name || 'Untitled'),
+        entry.issuer ? cuttable_text('div', { class: 'totp-issuer' }, entry.issuer) : null),
       star),
     el('div', { id: 'totp-code-card', class: 'totp-code-card' },
       el('div', { class: 'totp-code-label' }, 'Current code'), code, copy),
