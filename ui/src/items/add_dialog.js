@@ -13,17 +13,23 @@ import { reload_then_toast, run_save } from './item_saves.js';
 export function add_dialog({ id, prefix, title_key, busy_flag, reload, done_text }) {
   const close = () => close_dialog(id);
   const error_line = () => by_id(`${prefix}-error`);
+  // The error line stands under the last field: in a small window the dialog scrolls and the
+  // line would appear out of sight, as if the dialog did nothing. It is brought into view.
+  const show_error = (text) => {
+    show_message(error_line(), text);
+    error_line()?.scrollIntoView({ block: 'nearest' });
+  };
   return {
     open: () => open_dialog(id),
     close,
     // A refusal of the page's own: shown, nothing sent.
-    refuse: (text) => show_message(error_line(), text),
+    refuse: show_error,
     clear_error: () => clear_message(error_line()),
     send: (send_add) => run_save(busy_flag, by_id(`${prefix}-save-btn`), 'Adding…', async () => {
       try {
         await send_add();
       } catch (e) {
-        show_message(error_line(), core.failure_text(e));
+        show_error(core.failure_text(e));
         return;
       }
       close();
