@@ -1,6 +1,7 @@
 // Contrast of every text the page draws, in every theme, measured on the page itself (drawn_contrast.mjs).
 // The walk runs on the whole vault with a login open, on the detail of a login of each
-// password strength, and on the login's editor (what a dialog covers is dimmed on purpose and not walked).
+// password strength, on the login's editor (what a dialog covers is dimmed on purpose and not walked), and on
+// every other kind's list and detail: cards in each expiry state, a rendered note, 2FA, backup codes.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { page_suite } from './harness.mjs';
@@ -64,6 +65,59 @@ test('every text drawn reaches AA in every theme: the vault with a login open, e
     await page.waitForSelector('#entry-modal:not(.hidden)');
     found.editor = await walk_themes(page, '#entry-modal');
     assert.deepEqual(found, { vault: {}, Forum: {}, Mail: {}, editor: {} });
+  });
+});
+
+const today = new Date();
+const CARDS = [
+  { name: 'Old card', number: '4111111111111111', expiry_month: 6, expiry_year: 2019 },
+  { name: 'Ending card', number: '5500000000000004', expiry_month: today.getMonth() + 1, expiry_year: today.getFullYear() },
+  { name: 'Later card', number: '4000056655665556', expiry_month: 3, expiry_year: today.getFullYear() + 5 },
+];
+const NOTE = {
+  title: 'Runbook', format: 'markdown',
+  content: '# Restart\n\nRun `systemctl restart app` as **root**, then _check_ the log.\n\n- one\n- two\n\n> quoted line\n\n[docs](https://example.com)',
+};
+const OTHER_KINDS = [
+  ...CARDS.map((request) => ['add_card', { request }]),
+  ['add_text_file', { request: NOTE }],
+  ['add_totp_entry', { request: { name: 'GitHub', issuer: 'GitHub Inc', secret: 'JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP' } }],
+  ['add_backup_code_entry', { request: { name: 'Recovery', issuer: 'Acme', codes: ['1111-2222', '3333-4444', '5555-6666'] } }],
+];
+
+// Shows a section as a click in the sidebar does, and opens the row that holds `title`.
+async function open_item(page, section, title) {
+  await page.click(`#sidebar .sidebar-item[data-view="${section}"]`);
+  await page.click(`#entry-list .entry-item:has-text("${title}")`);
+  await until(() => page.evaluate((t) => document.querySelector('#detail-panel h2')?.textContent === t, title));
+}
+
+test('every kind\'s list and detail reach AA in every theme: cards in each expiry state, a rendered note, 2FA, backup codes', async (t) => {
+  await with_page(t, { core: true, prepare: vault_with(LOGINS.slice(0, 1), ...OTHER_KINDS) }, async ({ page, core }) => {
+    const { id: codes } = (await core.call('list_backup_code_entries')).backup_code_entries[0];
+    await core.call('mark_backup_code_used', { request: { id: codes, index: 0 } });
+    await open_vault(page);
+    const found = {};
+    // The list is walked with each card selected: a selected row is drawn on a tint of its own.
+    for (const { name } of CARDS) {
+      await open_item(page, 'cards', name);
+      found[name] = await walk_themes(page, '#detail-panel');
+      found[`card list, ${name} selected`] = await walk_themes(page, '#entry-list');
+    }
+    await page.fill('#search-input', 'later');
+    await page.waitForSelector('#cards-good-standing');
+    found['cards in good standing'] = await walk_themes(page, '#entry-list');
+    await page.fill('#search-input', '');
+
+    await open_item(page, 'textFiles', NOTE.title);
+    await page.click('#note-format-bar .note-format-btn[data-view="rendered"]');
+    await page.waitForSelector('#note-content-area code');
+    found['rendered note'] = await walk_themes(page, '#detail-panel');
+    await open_item(page, 'totp', 'GitHub');
+    found['2FA'] = await walk_themes(page, '#detail-panel');
+    await open_item(page, 'backupCodes', 'Recovery');
+    found['backup codes'] = await walk_themes(page, '#detail-panel');
+    assert.deepEqual(found, Object.fromEntries(Object.keys(found).map((key) => [key, {}])));
   });
 });
 
