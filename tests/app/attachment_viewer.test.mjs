@@ -127,6 +127,8 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
       for (const [fx, fy] of [[0.1, 0.1], [0.6, 0.8]]) {
         await desk.xdotool('mousemove', String(Math.round(left + box[0] + box[2] * fx)), String(Math.round(top + box[1] + box[3] * fy)), 'click', '1');
       }
+      // Tab stays inside the viewer, and never loses the keys to the frame either.
+      await desk.key('Tab', 'shift+Tab');
       await close();
     }
   });

@@ -79,7 +79,10 @@ function content_element(name, content) {
       return text_element(content.text);
     case 'markup':
       // The sandbox attribute comes before the document, so the first load is already sandboxed.
-      return el('iframe', { class: 'attachment-viewer-frame', sandbox: '', title: name, srcdoc: INERT_HEAD + content.text });
+      // The frame is no Tab stop: the focus is taken back from it (keep_keys_out_of_frame).
+      return el('iframe', {
+        class: 'attachment-viewer-frame', sandbox: '', tabindex: '-1', title: name, srcdoc: INERT_HEAD + content.text,
+      });
     case 'pdf':
       return pdf_element(name, content.bytes);
     default:
