@@ -906,4 +906,20 @@ describe('long lists', () => {
       await until(async () => (await in_view()).includes('Entry 199'));
     });
   });
+  // Rows far from the view do not exist in a long list: the selected row's place comes from the rows' pitch.
+  test('a selected row in view stays in view when another order moves it far away', async (t) => {
+    await with_page(t, { core: true, prepare: vault_with(import_entries(300)) }, async ({ page }) => {
+      await open_vault(page);
+      await page.click('#entry-list .entry-item:has-text("Entry 003") .entry-item-title');
+      await page.waitForFunction(() => globalThis.__m.shown.shown_entry()?.title === 'Entry 003');
+      await page.click('.list-sort-select .custom-select-trigger');
+      await page.click('.list-sort-select .custom-select-option[data-value="name_desc"]');
+      await until(() => page.evaluate(() => {
+        const list = document.getElementById('entry-list').getBoundingClientRect();
+        const row = document.querySelector('#entry-list .entry-item.selected');
+        const box = row?.getBoundingClientRect();
+        return row?.textContent.startsWith('Entry 003') && box.top >= list.top - 0.5 && box.bottom <= list.bottom + 0.5;
+      }));
+    });
+  });
 });

@@ -274,11 +274,11 @@ export function refresh_rows() {
 }
 
 // Scrolls the list the least that shows the row of the record at `at` whole, and draws the rows
-// there. A long list's row may not exist yet: its place comes from the rows' pitch.
+// there. A long list's row may not exist yet: the list first goes where the rows' pitch puts it,
+// then the row drawn there is brought wholly into view (rows are not whole pixels high, so the
+// pitch can miss by a few).
 function scroll_into_view(at) {
   const { list, records, windowed } = drawing;
-  let top;
-  let height;
   if (windowed) {
     // Rows drawn while the column was hidden were not measured yet: the scroll needs the true pitch.
     const probe = list.querySelector('.entry-item');
@@ -287,15 +287,19 @@ function scroll_into_view(at) {
       drawing.offset = rows_top();
       place(true);
     }
-    height = drawing.pitch || ESTIMATED_PITCH;
-    top = drawing.offset + at * height;
-  } else {
-    const row = drawing.built.get(records[at]);
-    height = row.offsetHeight;
-    top = row.getBoundingClientRect().top - list.getBoundingClientRect().top - list.clientTop + list.scrollTop;
+    const pitch = drawing.pitch || ESTIMATED_PITCH;
+    const top = drawing.offset + at * pitch;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + pitch > list.scrollTop + list.clientHeight) list.scrollTop = top + pitch - list.clientHeight;
+    place(false);
   }
-  if (top < list.scrollTop) list.scrollTop = top;
-  else if (top + height > list.scrollTop + list.clientHeight) list.scrollTop = top + height - list.clientHeight;
+  const row = drawing.built.get(records[at]);
+  if (!row) return;
+  const view_top = list.getBoundingClientRect().top + list.clientTop;
+  const r = row.getBoundingClientRect();
+  if (r.top < view_top) list.scrollTop -= Math.ceil(view_top - r.top);
+  else if (r.bottom > view_top + list.clientHeight) list.scrollTop += Math.ceil(r.bottom - view_top - list.clientHeight);
+  else return;
   if (windowed) place(false);
 }
 
