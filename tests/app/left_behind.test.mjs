@@ -20,10 +20,21 @@ const FOLDER = 'Folder-m4Rt';
 const ELSEWHERE = 'Selected elsewhere';
 const FIRST_START_KEEPS = { 'app-locale': 'en', quorix_onboarding_done: 'true' };
 
+// What `read` gives, or `nothing` when the file or folder went between its listing and the read: the web
+// processes of a program that has just ended may still fold their storage's journal in and remove its files.
+function unlessGone(read, nothing) {
+  try {
+    return read();
+  } catch (error) {
+    if (error.code === 'ENOENT') return nothing;
+    throw error;
+  }
+}
+
 // Every file under `folder`, with its path.
 function filesUnder(folder) {
   const found = [];
-  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+  for (const entry of unlessGone(() => readdirSync(folder, { withFileTypes: true }), [])) {
     const path = join(folder, entry.name);
     if (entry.isDirectory()) found.push(...filesUnder(path));
     else if (entry.isFile()) found.push(path);
@@ -31,11 +42,13 @@ function filesUnder(folder) {
   return found;
 }
 
+const bytesOf = (path) => unlessGone(() => readFileSync(path), Buffer.alloc(0));
+
 // The files under `folder` that hold `text`, as UTF-8 or as UTF-16 (the engine keeps stored values in UTF-16).
 function filesHolding(folder, text) {
   const forms = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
   return filesUnder(folder).filter((path) => {
-    const bytes = readFileSync(path);
+    const bytes = bytesOf(path);
     return forms.some((form) => bytes.includes(form));
   });
 }
