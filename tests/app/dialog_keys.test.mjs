@@ -157,42 +157,41 @@ describe('dialogs from the keyboard', { skip: programBuilt ? false : 'the progra
     await focusIs('#templates-btn');
   });
 
+  // Each export dialog: the button that opens it, its ids' prefix, how its export is finished and where the
+  // exported text is read back.
+  const EXPORTS = [
+    {
+      button: '#export-btn', prefix: 'export', toast: 'Exported to clipboard',
+      finish: async () => {},
+      exported: async () => suite.display.exec('xclip', ['-selection', 'clipboard', '-o']),
+    },
+    {
+      button: '#export-to-file-btn', prefix: 'export-to-file', toast: 'Exported to file',
+      // Enter in the password to reveal opens the save dialog.
+      finish: () => desk.saveFileAs('Save File', `${desk.program.appdata}/by-enter.json`),
+      exported: async () => readFileSync(`${desk.program.appdata}/by-enter.json`, 'utf8'),
+    },
+  ];
+
   test('Enter in either export dialog\'s password fields runs it; both open with the master password focused', async () => {
     await openVault({ logins: [{ title: 'Mail', username: 'ann', password: 'Tr0ub4dor&3' }], viewPassword: true });
-    // To the clipboard: Enter in the master password, then in the password to reveal.
-    await desk.click('#settings-btn');
-    await waitShown('#settings-modal');
-    await desk.click('#export-btn');
-    await waitShown('#export-modal');
-    await focusIs('#export-master-password');
-    await desk.type(PASSWORD);
-    await desk.key('Return');
-    await desk.program.until(`return document.getElementById('export-error').textContent === 'Enter your password to reveal'`,
-      'the check to ask for the password to reveal');
-    await desk.fill('#export-reveal-password', VIEW_PASSWORD);
-    await desk.key('Return');
-    await waitGone('#export-modal');
-    await desk.program.until(`return document.getElementById('toast-container').textContent.includes('Exported to clipboard')`, 'the toast');
-    const copied = JSON.parse(await suite.display.exec('xclip', ['-selection', 'clipboard', '-o']));
-    assert.deepEqual(copied.entries.map((e) => e.title), ['Mail']);
-
-    // To a file: Enter in the master password asks for the password to reveal, Enter there opens the save
-    // dialog.
-    await desk.click('#settings-btn');
-    await waitShown('#settings-modal');
-    await desk.click('#export-to-file-btn');
-    await waitShown('#export-to-file-modal');
-    await focusIs('#export-to-file-master-password');
-    await desk.type(PASSWORD);
-    await desk.key('Return');
-    await desk.program.until(`return document.getElementById('export-to-file-error').textContent === 'Enter your password to reveal'`,
-      'the check to ask for the password to reveal');
-    await desk.fill('#export-to-file-reveal-password', VIEW_PASSWORD);
-    await desk.key('Return');
-    const target = `${desk.program.appdata}/by-enter.json`;
-    await desk.saveFileAs('Save File', target);
-    await waitGone('#export-to-file-modal');
-    await desk.program.until(`return document.getElementById('toast-container').textContent.includes('Exported to file')`, 'the toast');
-    assert.deepEqual(JSON.parse(readFileSync(target, 'utf8')).entries.map((e) => e.title), ['Mail']);
+    for (const { button, prefix, toast, finish, exported } of EXPORTS) {
+      // Enter in the master password asks for the password to reveal; Enter there runs the export.
+      await desk.click('#settings-btn');
+      await waitShown('#settings-modal');
+      await desk.click(button);
+      await waitShown(`#${prefix}-modal`);
+      await focusIs(`#${prefix}-master-password`);
+      await desk.type(PASSWORD);
+      await desk.key('Return');
+      await desk.program.until(`return document.getElementById('${prefix}-error').textContent === 'Enter your password to reveal'`,
+        'the check to ask for the password to reveal');
+      await desk.fill(`#${prefix}-reveal-password`, VIEW_PASSWORD);
+      await desk.key('Return');
+      await finish();
+      await waitGone(`#${prefix}-modal`);
+      await desk.program.until(`return document.getElementById('toast-container').textContent.includes('${toast}')`, 'the toast');
+      assert.deepEqual(JSON.parse(await exported()).entries.map((e) => e.title), ['Mail'], prefix);
+    }
   });
 });
