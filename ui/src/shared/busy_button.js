@@ -1,6 +1,8 @@
 // An action that calls the core runs once at a time: its busy flag is set, its button is
 // disabled and relabelled while it runs, and all three come back in every outcome. A second
-// press while it runs does nothing and answers undefined.
+// press while it runs does nothing and answers undefined. A disabled button drops the focus to
+// the page's body: when it had the focus and nothing else took it meanwhile, it takes it back once
+// it works again, so the next Tab goes on from it rather than from the header.
 //
 // The flags are named by their action ('saving_note', 'unlocking' …); only the action's own
 // module asks after its flag.
@@ -16,11 +18,20 @@ function label_node(button) {
   return button.querySelector('[data-i18n]') ?? button;
 }
 
+// Not when the button went (a dialog that closed, a screen left behind): the focus is then where
+// that closing put it.
+function give_focus_back(button) {
+  const now = document.activeElement;
+  if (now !== null && now !== document.body && now !== button) return;
+  if (button.isConnected && button.getClientRects().length > 0) button.focus({ preventScroll: true });
+}
+
 export async function run_busy(flag, button, busy_label, task) {
   if (running.has(flag)) return undefined;
   running.add(flag);
   const label = button ? label_node(button) : null;
   const before = label?.textContent;
+  const had_focus = !!button && document.activeElement === button;
   if (button) button.disabled = true;
   if (label && busy_label) label.textContent = busy_label;
   try {
@@ -29,5 +40,6 @@ export async function run_busy(flag, button, busy_label, task) {
     running.delete(flag);
     if (button) button.disabled = false;
     if (label && busy_label) label.textContent = before;
+    if (had_focus) give_focus_back(button);
   }
 }
