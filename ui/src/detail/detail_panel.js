@@ -1,6 +1,7 @@
 // The detail panel's own states: the placeholder, loading and error. The item views draw
 // everything else into it, and call clear_detail_state first.
 import { by_id, el } from '../frame/dom.js';
+import { replace_keeping_focus } from '../frame/focus_replacement.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { forget_on_lock } from '../shared/forget.js';
@@ -60,8 +61,8 @@ forget_on_lock(() => {
   if (detail_panel()) show_detail_empty();
 });
 
-// Replaces the panel's content with the drawing; entry_id is what the panel's data-entry-id
-// carries (empty for a 2FA entry).
+// Replaces the panel's content with the drawing, the focus on a control going to its
+// replacement; entry_id is what the panel's data-entry-id carries (empty for a 2FA entry).
 export function draw_in_panel(kind, id, entry_id, root) {
   const panel = detail_panel();
   clear_detail_state(panel);
@@ -69,7 +70,7 @@ export function draw_in_panel(kind, id, entry_id, root) {
   root.setAttribute('data-detail-kind', kind);
   root.setAttribute('data-detail-id', id);
   root.classList.add('detail-view');
-  panel.replaceChildren(root);
+  replace_keeping_focus(panel, root);
   inject_icons(root);
   return root;
 }

@@ -4,6 +4,7 @@
 // the password shows is the view's own state.
 import * as core from '../frame/command_client.js';
 import { el, titled_icon_button } from '../frame/dom.js';
+import { replace_keeping_focus } from '../frame/focus_replacement.js';
 import { open_url, url_to_open } from '../frame/host_bridge.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
@@ -258,7 +259,7 @@ export function render_entry_detail(entry, attachments) {
   const view = { record: entry, shown: false };
   // Filled by the attachment list; the view only leaves it room.
   const attachments_mount = el('div', { id: 'detail-attachments-wrap', class: 'detail-field detail-attachments-wrap' });
-  panel.replaceChildren(el('div', { class: 'detail-entry' },
+  replace_keeping_focus(panel, el('div', { class: 'detail-entry' },
     header(entry), username_row(view), password_row(view), url_row(entry.url), notes_row(entry.notes),
     attachments_mount, button_row(view)));
   set_shown_entry_view(view);

@@ -1,6 +1,7 @@
 // The secure note's detail view: title and star, the actions (view, edit, copy, move to
 // trash), find in note, the content in its plain or rendered view, and the count line.
 import { el, icon_button } from '../frame/dom.js';
+import { replace_keeping_focus } from '../frame/focus_replacement.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
@@ -72,7 +73,7 @@ export function render_note_detail(note) {
   };
   const switch_bar = markdown ? format_bar() : null;
 
-  panel.replaceChildren(el('div', { class: 'detail-view detail-textfile', 'data-textfile-id': note.id },
+  replace_keeping_focus(panel, el('div', { class: 'detail-view detail-textfile', 'data-textfile-id': note.id },
     el('div', { id: 'detail-textfile-header', class: 'detail-textfile-header' },
       cuttable_text('h2', { class: 'detail-textfile-title' }, note_title(note)), star),
     el('div', { id: 'detail-textfile-actions', class: 'detail-textfile-actions' },
