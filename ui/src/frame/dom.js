@@ -52,6 +52,15 @@ export function hide(node) {
   node?.classList.add('hidden');
 }
 
+// Shows `next` where `current` was (View card and Hide card, say): a hidden control drops the
+// focus to the page's body, so when `current` had it, `next` takes it.
+export function show_instead(current, next) {
+  const had_focus = !!current && current.contains(document.activeElement);
+  hide(current);
+  show(next);
+  if (had_focus) next?.focus({ preventScroll: true });
+}
+
 export function is_shown(node) {
   return !!node && !node.classList.contains('hidden');
 }

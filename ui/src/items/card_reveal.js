@@ -9,7 +9,7 @@ import { show_toast } from '../shared/toast.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import { require_reveal_password } from '../shared/reveal_gate.js';
-import { hide, show } from '../frame/dom.js';
+import { show_instead } from '../frame/dom.js';
 
 // Places in reveal_timers.
 const TIMER = Object.freeze({ number: 0, cvv: 1, cardholder_name: 2, whole: 3 });
@@ -70,8 +70,7 @@ export function card_reveal_controls({ root, fields, view, hide: hide_button }) 
   }
 
   function show_view_button() {
-    show(view);
-    hide(hide_button);
+    show_instead(hide_button, view);
   }
 
   function mask_all() {
@@ -102,8 +101,7 @@ export function card_reveal_controls({ root, fields, view, hide: hide_button }) 
       if (!still_here()) return;
       cancel_card_reveal_timers();
       for (const [, field] of present) unmask(field);
-      hide(view);
-      show(hide_button);
+      show_instead(view, hide_button);
       reveal_timers[TIMER.whole] = setTimeout(() => {
         reveal_timers[TIMER.whole] = null;
         mask_all();
