@@ -3,6 +3,7 @@
 // item out of the selection and the detail, its kind's list is fetched again and the list
 // shown is redrawn (the favourites list too, which holds items of every kind).
 import * as core from '../frame/command_client.js';
+import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
 import { run_busy } from '../shared/busy_button.js';
 import { items_changed } from '../shared/item_events.js';
@@ -70,7 +71,24 @@ export async function move_to_trash(kind, id, { button = null, before_delete, on
     const failure = await reload_after_change(() => items_changed(kind));
     if (failure !== null) show_reload_failure('Moved to trash', failure);
     render_current_list();
+    if (focus_dropped()) focus_list();
     return true;
   });
   return moved === true;
+}
+
+const focus_dropped = () => document.activeElement === null || document.activeElement === document.body;
+
+// The control the move was asked from (the detail's Delete, a row) went with the item: the list it
+// left takes the focus, on its row that is the Tab stop, so the keyboard goes on from there.
+function focus_list() {
+  const list = by_id('entry-list');
+  if (!list || list.closest('.hidden')) return;
+  const stop = list.querySelector('.entry-item[tabindex="0"]');
+  if (stop) {
+    stop.focus({ preventScroll: true });
+    return;
+  }
+  if (!list.hasAttribute('tabindex')) list.tabIndex = -1;
+  list.focus({ preventScroll: true });
 }
