@@ -471,6 +471,51 @@ describe('vault text is shown as text', () => {
     });
   });
 
+  test('a redraw gives the focus to the replacement of the control that had it', async (t) => {
+    // Each drawing: the star, code rows (a row's Copy and, unless used, its "mark used"), and Delete.
+    // focus: the control focused before the redraw; drawn: the new drawing; then: where the focus is after.
+    const cases = [
+      { name: 'the same id', focus: '#star', drawn: { rows: [0, 1] }, then: '#star' },
+      { name: 'the same data attributes, closest in classes', focus: '.mark[data-idx="0"]', drawn: { rows: [0, 1], used: [0] },
+        then: '.copy[data-idx="0"]' },
+      { name: 'the control gone with its row: the next one still there', focus: '.mark[data-idx="0"]', drawn: { rows: [1] },
+        then: '.copy[data-idx="1"]' },
+      { name: 'the last control gone: the nearest before it', focus: '.delete', drawn: { rows: [0, 1], no_delete: true },
+        then: '.mark[data-idx="1"]' },
+      { name: 'the focus outside the redrawn part stays', focus: '#outside', drawn: { rows: [] }, then: '#outside' },
+    ];
+    await with_page(t, {}, async ({ page }) => {
+      const seen = await page.evaluate(async (all) => {
+        const { el } = await import('/src/frame/dom.js');
+        const { replace_keeping_focus } = await import('/src/frame/focus_replacement.js');
+        const drawing = ({ rows, used = [], no_delete = false }) => [
+          el('button', { id: 'star', class: 'star' }),
+          ...rows.map((i) => el('div', { 'data-idx': i },
+            el('button', { class: 'btn copy', 'data-idx': i }),
+            used.includes(i) ? null : el('button', { class: 'btn mark', 'data-idx': i }))),
+          no_delete ? null : el('button', { class: 'btn delete' }),
+        ];
+        const found = (parent, selector) => document.getElementById('outside').matches(selector)
+          ? document.getElementById('outside') : parent.querySelector(selector);
+        const answers = [];
+        for (const c of all) {
+          document.getElementById('probe')?.remove();
+          document.getElementById('outside')?.remove();
+          const parent = el('div', { id: 'probe' }, drawing({ rows: [0, 1] }));
+          document.body.append(el('button', { id: 'outside' }), parent);
+          const before = found(parent, c.focus);
+          before.focus();
+          replace_keeping_focus(parent, ...drawing(c.drawn));
+          const expected = found(parent, c.then);
+          answers.push({ name: c.name, on_expected: document.activeElement === expected,
+            replaced: c.then === '#outside' || document.activeElement !== before });
+        }
+        return answers;
+      }, cases);
+      for (const answer of seen) assert.deepEqual(answer, { name: answer.name, on_expected: true, replaced: true });
+    });
+  });
+
   test('the page\'s own sources build no markup from text and carry no inline script', () => {
     const sources = fs.readdirSync(path.join(root, 'ui/src')).filter((f) => f.endsWith('.js'));
     for (const file of sources) {
