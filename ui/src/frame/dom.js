@@ -61,6 +61,11 @@ export function show_instead(current, next) {
   if (had_focus) next?.focus({ preventScroll: true });
 }
 
+// Laid out on the page: connected, and neither it nor a container of it hidden.
+export function is_drawn(node) {
+  return !!node && node.isConnected && node.getClientRects().length > 0;
+}
+
 export function is_shown(node) {
   return !!node && !node.classList.contains('hidden');
 }

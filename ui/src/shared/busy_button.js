@@ -6,6 +6,8 @@
 //
 // The flags are named by their action ('saving_note', 'unlocking' …); only the action's own
 // module asks after its flag.
+import { is_drawn } from '../frame/dom.js';
+
 const running = new Set();
 
 export function is_busy(flag) {
@@ -23,7 +25,7 @@ function label_node(button) {
 function give_focus_back(button) {
   const now = document.activeElement;
   if (now !== null && now !== document.body && now !== button) return;
-  if (button.isConnected && button.getClientRects().length > 0) button.focus({ preventScroll: true });
+  if (is_drawn(button)) button.focus({ preventScroll: true });
 }
 
 export async function run_busy(flag, button, busy_label, task) {
