@@ -472,7 +472,8 @@ describe('vault text is shown as text', () => {
   });
 
   test('a redraw gives the focus to the replacement of the control that had it', async (t) => {
-    // Each drawing: the star, code rows (a row's Copy and, unless used, its "mark used"), and Delete.
+    // Each drawing: the star, Reveal (or Hide), code rows (a row's Copy and, unless used, its "mark used"),
+    // and Delete.
     // focus: the control focused before the redraw; drawn: the new drawing; then: where the focus is after.
     const cases = [
       { name: 'the same id', focus: '#star', drawn: { rows: [0, 1] }, then: '#star' },
@@ -482,14 +483,16 @@ describe('vault text is shown as text', () => {
         then: '.copy[data-idx="1"]' },
       { name: 'the last control gone: the nearest before it', focus: '.delete', drawn: { rows: [0, 1], no_delete: true },
         then: '.mark[data-idx="1"]' },
+      { name: 'an id gone: the control drawn alike', focus: '#reveal', drawn: { rows: [0, 1], reveal: 'hide' }, then: '#hide' },
       { name: 'the focus outside the redrawn part stays', focus: '#outside', drawn: { rows: [] }, then: '#outside' },
     ];
     await with_page(t, {}, async ({ page }) => {
       const seen = await page.evaluate(async (all) => {
         const { el } = await import('/src/frame/dom.js');
         const { replace_keeping_focus } = await import('/src/frame/focus_replacement.js');
-        const drawing = ({ rows, used = [], no_delete = false }) => [
-          el('button', { id: 'star', class: 'star' }),
+        const drawing = ({ rows, used = [], no_delete = false, reveal = 'reveal' }) => [
+          el('button', { id: 'star', class: 'btn star' }),
+          el('button', { id: reveal, class: 'btn btn-icon-only' }),
           ...rows.map((i) => el('div', { 'data-idx': i },
             el('button', { class: 'btn copy', 'data-idx': i }),
             used.includes(i) ? null : el('button', { class: 'btn mark', 'data-idx': i }))),

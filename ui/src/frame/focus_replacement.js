@@ -1,11 +1,14 @@
 // A drawing that is replaced takes the focused control with it, and the focus falls to the page's
 // body: the next Tab would start again at the header. Where a redraw replaces what had the focus,
-// the focus goes to the control's replacement instead: the new element of the same id, else of the
-// same tag and data attributes (the closest in classes), else, when the control itself went (a code
-// hidden once used), the first control after it that is still there, or the last before it.
+// the focus goes to the control's replacement instead: the new element of the same id, else one of
+// the same tag and data attributes that stands for it (the closest in classes), else, when the
+// control itself went (a code hidden once used), the first control after it that is still there,
+// or the nearest before it.
+import { is_drawn } from './dom.js';
+
 const CONTROLS = 'button, input, select, textarea, a[href], [tabindex]';
 
-const can_take_focus = (element) => !element.disabled && !element.closest('[inert]') && element.getClientRects().length > 0;
+const can_take_focus = (element) => !element.disabled && !element.closest('[inert]') && is_drawn(element);
 
 const data_attributes = (element) => [...element.attributes].filter((a) => a.name.startsWith('data-')).map((a) => [a.name, a.value]);
 
@@ -19,18 +22,28 @@ function same_data(element, data) {
   return own.length === data.length && data.every(([name, value]) => element.getAttribute(name) === value);
 }
 
-function replacement(parent, { tag, id, data, classes }) {
-  if (id) {
-    const found = parent.querySelector(`#${CSS.escape(id)}`);
-    return found && can_take_focus(found) ? found : null;
+const same_classes = (element, classes) => element.classList.length === classes.length
+  && classes.every((c) => element.classList.contains(c));
+
+// Whether the candidate takes the place of the control of `key`: for a control with an id (which
+// went), one drawn alike (Hide codes for Reveal codes); for one without, one with no id of its own
+// (which names another control) and, when no data attribute tells them apart, a shared class.
+function stands_for(candidate, { id, data, classes }, shared) {
+  if (id) return same_classes(candidate, classes);
+  return !candidate.id && (data.length > 0 || shared > 0);
+}
+
+function replacement(parent, key) {
+  if (key.id) {
+    const same = parent.querySelector(`#${CSS.escape(key.id)}`);
+    if (same) return can_take_focus(same) ? same : null;
   }
   let best = null;
-  let best_shared = 0;
-  for (const candidate of parent.getElementsByTagName(tag)) {
-    if (candidate.id || !same_data(candidate, data) || !can_take_focus(candidate)) continue;
-    const shared = classes.filter((c) => candidate.classList.contains(c)).length;
-    // without data attributes only a shared class tells that it stands for the same control
-    if ((data.length > 0 || shared > 0) && (best === null || shared > best_shared)) {
+  let best_shared = -1;
+  for (const candidate of parent.getElementsByTagName(key.tag)) {
+    if (!same_data(candidate, key.data) || !can_take_focus(candidate)) continue;
+    const shared = key.classes.filter((c) => candidate.classList.contains(c)).length;
+    if (stands_for(candidate, key, shared) && shared > best_shared) {
       best = candidate;
       best_shared = shared;
     }
