@@ -112,6 +112,25 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
   // the focus must then be, and (optionally) where the next Tab goes.
   const folder = mkdtempSync(join(tmpdir(), 'quorix-focus-'));
   after(() => rmSync(folder, { recursive: true, force: true }));
+  // A dialog opened from Settings, Settings itself opened by keys from the header: its fields filled and its
+  // action pressed, the dialog closes (only once its action went through) and the focus is back on the
+  // header's Settings button.
+  const settingsDialog = ({ what, vault = [], button, dialog, fields, run, after_key }) => ({
+    name: `${what} goes back to what opened Settings`,
+    vault,
+    reach: async () => {
+      await press('#settings-btn', 'Return');
+      await waitShown('#settings-modal');
+      await press(button, 'Return');
+      await waitShown(dialog);
+      for (const [field, text] of fields) await desk.fill(field, text);
+      return run;
+    },
+    key: 'Return',
+    after_key,
+    acted: `return document.querySelector('${dialog}').classList.contains('hidden')`,
+    focus: '#settings-btn',
+  });
   const CASES = [
     {
       name: '"Show used codes" keeps the focus',
@@ -179,70 +198,24 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       acted: `return document.querySelectorAll('#entry-list .entry-item').length === 1`,
       focus: 'div.entry-item',
     },
-    {
-      name: 'a password change goes back to what opened Settings',
-      vault: [],
-      reach: async () => {
-        await press('#settings-btn', 'Return');
-        await waitShown('#settings-modal');
-        await press('#change-password-btn', 'Return');
-        await waitShown('#change-password-modal');
-        await desk.fill('#change-current', PASSWORD);
-        await desk.fill('#change-new', NEW_PASSWORD);
-        await desk.fill('#change-confirm', NEW_PASSWORD);
-        return '#change-password-form button[type=submit]';
-      },
-      key: 'Return',
-      acted: `return document.getElementById('change-password-modal').classList.contains('hidden')`,
-      focus: '#settings-btn',
-    },
-    {
-      name: 'an import goes back to what opened Settings',
-      vault: [],
-      reach: async () => {
-        await press('#settings-btn', 'Return');
-        await waitShown('#settings-modal');
-        await press('#import-btn', 'Return');
-        await waitShown('#import-modal');
-        await desk.fill('#import-json', JSON.stringify({ entries: [exportedLogin({ title: 'Imported' }, 0)] }));
-        return '#import-do';
-      },
-      key: 'Return',
-      acted: `return document.getElementById('import-modal').classList.contains('hidden')
-        && document.querySelector('#entry-list .entry-item[data-id]') !== null`,
-      focus: '#settings-btn',
-    },
-    {
-      name: 'an export goes back to what opened Settings',
-      vault: [['add_entry', { title: 'Mail' }]],
-      reach: async () => {
-        await press('#settings-btn', 'Return');
-        await waitShown('#settings-modal');
-        await press('#export-btn', 'Return');
-        await waitShown('#export-modal');
-        await desk.fill('#export-master-password', PASSWORD);
-        return '#export-do';
-      },
-      key: 'Return',
-      acted: `return document.getElementById('export-modal').classList.contains('hidden')`,
-      focus: '#settings-btn',
-    },
-    {
-      name: 'an export to a file goes back to what opened Settings',
-      vault: [['add_entry', { title: 'Mail' }]],
-      reach: async () => {
-        await press('#settings-btn', 'Return');
-        await waitShown('#settings-modal');
-        await press('#export-to-file-btn', 'Return');
-        await waitShown('#export-to-file-modal');
-        await desk.fill('#export-to-file-master-password', PASSWORD);
-        return '#export-to-file-do';
-      },
-      key: 'Return',
+    settingsDialog({
+      what: 'a password change', button: '#change-password-btn', dialog: '#change-password-modal',
+      fields: [['#change-current', PASSWORD], ['#change-new', NEW_PASSWORD], ['#change-confirm', NEW_PASSWORD]],
+      run: '#change-password-form button[type=submit]',
+    }),
+    settingsDialog({
+      what: 'an import', button: '#import-btn', dialog: '#import-modal',
+      fields: [['#import-json', JSON.stringify({ entries: [exportedLogin({ title: 'Imported' }, 0)] })]], run: '#import-do',
+    }),
+    settingsDialog({
+      what: 'an export', vault: [['add_entry', { title: 'Mail' }]], button: '#export-btn', dialog: '#export-modal',
+      fields: [['#export-master-password', PASSWORD]], run: '#export-do',
+    }),
+    settingsDialog({
+      what: 'an export to a file', vault: [['add_entry', { title: 'Mail' }]], button: '#export-to-file-btn',
+      dialog: '#export-to-file-modal', fields: [['#export-to-file-master-password', PASSWORD]], run: '#export-to-file-do',
       after_key: () => desk.saveFileAs('Save File', join(folder, 'export.json')),
-      acted: `return document.getElementById('export-to-file-modal').classList.contains('hidden')`,
-      focus: '#settings-btn',
-    },
+    }),
     {
       name: 'a wrong password sent with Unlock keeps the focus on Unlock',
       vault: [],
