@@ -12,6 +12,7 @@ import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
 const NEW_PASSWORD = 'Battery-Staple-77';
+const VIEW_PASSWORD = 'View-Pass-77';
 const SECRET = 'JBSWY3DPEHPK3PXPJBSWY3DPEHPK3PXP';
 
 // Each kind: its core list, its section, how it is added, its row, its detail's star, and the control after
@@ -94,19 +95,31 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
     }
   });
 
-  test('Enter on View card gives the focus to Hide card, and Enter there back to View card', async () => {
-    const [card] = await openVault([KINDS[4].add]);
-    await openItem('cards', 'data-card-id', card);
-    await press('#view-card-btn', 'Return');
-    await until(`return document.querySelector('.card-cvv-display')?.textContent === '123'`, 'the card shown');
-    await focusIs('#hide-card-btn');
-    await desk.screenshot('card-shown');
-    await desk.key('Return');
-    await until(`return document.querySelector('.card-cvv-display')?.textContent !== '123'`, 'the card masked');
-    await focusIs('#view-card-btn');
-    await desk.key('Tab');
-    await focusIs('#edit-card-btn');
-  });
+  // Without a password to reveal, and with one asked for by the prompt, which gives the focus back to View card
+  // as it closes.
+  for (const viewPassword of [false, true]) {
+    test(`Enter on View card gives the focus to Hide card, and Enter there back to View card${viewPassword ? ', through the prompt' : ''}`,
+      async () => {
+        const setup = viewPassword ? [['set_view_password', { new_password: VIEW_PASSWORD, confirm_password: VIEW_PASSWORD }]] : [];
+        const [card] = await openVault([KINDS[4].add, ...setup]);
+        await openItem('cards', 'data-card-id', card);
+        await press('#view-card-btn', 'Return');
+        if (viewPassword) {
+          await waitShown('#reveal-prompt-modal');
+          await focusIs('#reveal-prompt-password');
+          await desk.fill('#reveal-prompt-password', VIEW_PASSWORD);
+          await desk.key('Return');
+        }
+        await until(`return document.querySelector('.card-cvv-display')?.textContent === '123'`, 'the card shown');
+        await focusIs('#hide-card-btn');
+        await desk.screenshot(`card-shown${viewPassword ? '-after-prompt' : ''}`);
+        await desk.key('Return');
+        await until(`return document.querySelector('.card-cvv-display')?.textContent !== '123'`, 'the card masked');
+        await focusIs('#view-card-btn');
+        await desk.key('Tab');
+        await focusIs('#edit-card-btn');
+      });
+  }
 
   // Each: the vault it needs, how the control is reached, the key pressed on it, what shows it acted, where
   // the focus must then be, and (optionally) where the next Tab goes.
