@@ -167,6 +167,19 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       next: 'button.btn-icon.copy-backup-code-btn[data-idx=1]',
     },
     {
+      name: 'a code\'s "mark used" while used codes are hidden gives the focus to the next code\'s Copy',
+      vault: [['add_backup_code_entry', { name: 'Forge', codes: ['1111-2222', '3333-4444'] }]],
+      reach: async ([id]) => {
+        await openItem('backupCodes', 'data-backupcode-id', id);
+        await press('#backup-show-used-toggle', 'space');
+        await until(`return document.getElementById('backup-show-used-toggle')?.checked === false`, 'used codes hidden');
+        return '#backup-codes-list .mark-used-btn[data-idx="0"]';
+      },
+      key: 'Return',
+      acted: `return document.querySelector('.backup-code-row[data-idx="0"]') === null`,
+      focus: 'button.btn-icon.copy-backup-code-btn[data-idx=1]',
+    },
+    {
       name: 'Generate in the entry editor keeps the focus',
       vault: [],
       reach: async () => {
