@@ -10,16 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "core/cut_short_write.hpp"
 #include "core/driver_process.hpp"
 #include "store/atomic_file.hpp"
 #include "crypto_test_support.hpp"
+#include "vault_command_test_support.hpp"
 
 namespace quorix::test_support {
 namespace {
@@ -27,11 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string file_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
+using commands::testing::read_file;
 std::set<std::string> entries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -122,9 +116,9 @@ TEST_F(ExportCutShortTest, KillsDuringALargeExportLeaveNoOtherFileInTheFolder) {
     // leaves it there, whole. The next export removes it.
     for (const std::string& hidden : left) {
       EXPECT_TRUE(over_older && store::replacement_temp_target(hidden) == "export.csv") << hidden;
-      EXPECT_TRUE(file_text(folder() / hidden) == large.text) << "a part of the export under " << hidden;
+      EXPECT_TRUE(read_file(folder() / hidden) == large.text) << "a part of the export under " << hidden;
     }
-    const std::string now = named ? file_text(target()) : "";
+    const std::string now = named ? read_file(target()) : "";
     if (!named || now != large.text) {
       ++cut_while_writing;
       EXPECT_EQ(named, over_older) << "a new name appeared before the export was whole";
@@ -153,8 +147,8 @@ TEST_F(ExportCutShortTest, TheNextExportRemovesWhatExportsCutShortLeft) {
             "{\"ok\":null}");
   EXPECT_EQ(entries(folder()),
             (std::set<std::string>{"export.csv", "notes.txt", ".notes.txt.0123456789abcdef.tmp"}));
-  EXPECT_EQ(file_text(target()), "title,password\nbank,pw-3\n");
-  EXPECT_EQ(file_text(folder() / "notes.txt"), "the user's own");
+  EXPECT_EQ(read_file(target()), "title,password\nbank,pw-3\n");
+  EXPECT_EQ(read_file(folder() / "notes.txt"), "the user's own");
 }
 
 }  // namespace

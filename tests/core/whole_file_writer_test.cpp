@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -19,6 +17,7 @@
 #include "crypto_test_support.hpp"
 #include "cut_short_write.hpp"
 #include "store/atomic_file.hpp"
+#include "vault_command_test_support.hpp"
 
 namespace quorix::store {
 namespace {
@@ -26,12 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using quorix::test::TempDir;
 
-void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using commands::testing::read_file;
+using commands::testing::write_file;
 
 std::set<std::string> entries(const fs::path& folder) {
   std::set<std::string> names;
