@@ -62,12 +62,14 @@ std::string export_args(const fs::path& path, const std::string& quoted_contents
 // Whether the process `pid` has a file in `folder` open that holds some bytes: an export being written there.
 bool writing_in(pid_t pid, const fs::path& folder) {
   const fs::path fds = fs::path("/proc") / std::to_string(pid) / "fd";
-  std::error_code ec;
-  for (const auto& fd : fs::directory_iterator(fds, ec)) {
-    const fs::path open_file = fs::read_symlink(fd.path(), ec);
-    if (ec || open_file.parent_path() != folder) continue;
+  // Descriptors come and go while the process works: nothing here may throw for one that went.
+  std::error_code listed;
+  for (fs::directory_iterator fd(fds, listed); !listed && fd != fs::directory_iterator(); fd.increment(listed)) {
+    std::error_code read;
+    const fs::path open_file = fs::read_symlink(fd->path(), read);
+    if (read || open_file.parent_path() != folder) continue;
     struct stat info {};
-    if (::stat(fd.path().c_str(), &info) == 0 && info.st_size > 0) return true;
+    if (::stat(fd->path().c_str(), &info) == 0 && info.st_size > 0) return true;
   }
   return false;
 }
