@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/folder_handle.hpp"
 #include "store/unique_fd.hpp"
+#include "store/whole_file_writer.hpp"
 
 namespace quorix::host {
 namespace {
@@ -58,18 +60,16 @@ std::string candidate_name(const std::string& name, int attempt) {
 
 std::string system_text(int error) { return std::strerror(error); }
 
-std::expected<void, std::string> copy_all(int from, int to) {
-  std::array<char, 64 * 1024> buffer;
+// Copies all of `from` into the file being written.
+std::expected<void, std::string> copy_all(int from, store::WholeFileWriter& to) {
+  std::array<std::uint8_t, 64 * 1024> buffer;
   for (;;) {
     ssize_t got = ::read(from, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::unexpected(system_text(errno));
     if (got == 0) return {};
-    for (ssize_t done = 0; done < got;) {
-      ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return std::unexpected(system_text(errno));
-      done += put;
+    if (auto put = to.write(std::span(buffer.data(), static_cast<std::size_t>(got))); !put) {
+      return std::unexpected(put.error().message());
     }
   }
 }
@@ -103,24 +103,23 @@ std::expected<std::filesystem::path, std::string> place_download(const std::file
   store::UniqueFd source(::open(staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!source.valid()) return std::unexpected("Cannot read the download: " + system_text(errno));
   const std::string name = clean_download_name(suggested);
+  const auto cannot_save = [&](const std::string& file_name, const std::string& why) {
+    return std::unexpected("Cannot save to " + (folder / file_name).string() + ": " + why);
+  };
+  auto place = store::FolderHandle::open_or_code(folder);
+  if (!place) return cannot_save(name, place.error().message());
+  // A decrypted attachment: where copies could only be written under a temporary name, one cut short goes now.
+  store::remove_abandoned_temp_files(*place);
+  // The copy has no name until it is whole and flushed: a copy cut short never passes for the download.
+  auto writer = store::WholeFileWriter::begin(*place, name);
+  if (!writer) return cannot_save(name, writer.error().message());
+  if (auto copied = copy_all(source.get(), *writer); !copied) return cannot_save(name, copied.error());
   for (int attempt = 0; attempt < kMaxNameTries; ++attempt) {
-    std::filesystem::path target = folder / candidate_name(name, attempt);
-    // O_EXCL: a new file or the next name, never one already there; O_NOFOLLOW: never through a link.
-    store::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-    if (!out.valid()) {
-      if (errno == EEXIST) continue;
-      return std::unexpected("Cannot save to " + target.string() + ": " + system_text(errno));
-    }
-    auto copied = copy_all(source.get(), out.get());
-    if (copied && ::fsync(out.get()) != 0) copied = std::unexpected(system_text(errno));
-    if (copied) {
-      if (auto closed = out.close(); !closed) copied = std::unexpected(closed.error().to_string());
-    }
-    if (!copied) {
-      ::unlink(target.c_str());
-      return std::unexpected("Cannot save to " + target.string() + ": " + copied.error());
-    }
-    return target;
+    const std::string candidate = candidate_name(name, attempt);
+    // Named only where nothing (no file, folder or link) has the name yet; a link there is never followed.
+    auto named = writer->name_as(candidate, store::ExistingName::Keep);
+    if (!named) return cannot_save(candidate, named.error().message());
+    if (*named) return folder / candidate;
   }
   return std::unexpected("No free file name in " + folder.string());
 }

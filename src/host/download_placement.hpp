@@ -23,9 +23,10 @@ inline constexpr std::size_t kMaxDownloadNameBytes = 200;
 std::string clean_download_name(std::string_view suggested);
 
 // Copies the file `staged` into `folder` under the cleaned suggested name, or the first of "name (1).ext",
-// "name (2).ext", ... that nothing (no file, folder or link) takes; the file is created exclusively, never
-// through a link, mode 0600, and flushed to disk. Answers the new file's path, or why it could not be placed
-// (nothing is left behind in `folder` then). `staged` itself is left as it is.
+// "name (2).ext", ... that nothing (no file, folder or link) takes, never through a link, mode 0600. The copy gets
+// its name only once it is whole and flushed to disk, so a copy cut short (a kill, a crash) never passes for the
+// download; what copies cut short left in `folder` under a temporary name goes first. Answers the new file's
+// path, or why it could not be placed (nothing is left behind in `folder` then). `staged` itself is left as it is.
 std::expected<std::filesystem::path, std::string> place_download(const std::filesystem::path& staged,
                                                                   const std::filesystem::path& folder,
                                                                   std::string_view suggested);

@@ -39,8 +39,14 @@ void collect_subtree(const FolderHandle& folder, int depth, std::vector<FolderId
 }  // namespace
 
 Result<FolderHandle> FolderHandle::open(const std::filesystem::path& path) {
+  auto folder = open_or_code(path);
+  if (!folder) return fail(map_io_error(folder.error()));
+  return std::move(*folder);
+}
+
+std::expected<FolderHandle, std::error_code> FolderHandle::open_or_code(const std::filesystem::path& path) {
   UniqueFd fd(::open(path.empty() ? "." : path.c_str(), kFolderFlags));
-  if (!fd.valid()) return fail(os_error(errno));
+  if (!fd.valid()) return std::unexpected(std::error_code(errno, std::system_category()));
   return FolderHandle(std::move(fd));
 }
 

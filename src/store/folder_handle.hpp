@@ -5,9 +5,11 @@
 
 #include <sys/types.h>
 
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "store/unique_fd.hpp"
@@ -31,6 +33,8 @@ class FolderHandle {
 
   // The folder `path` leads to now, links on the way followed. Not a folder: the system's text for ENOTDIR.
   static Result<FolderHandle> open(const std::filesystem::path& path);
+  // The same, failing with the system's error code, for a caller that words the failure its own way.
+  static std::expected<FolderHandle, std::error_code> open_or_code(const std::filesystem::path& path);
 
   // The folder `name` in this one, made with mode 0700 first when `create` and it is missing. A link or anything
   // else that is not a folder at that name is refused ("not a directory" in the system's words), never followed.

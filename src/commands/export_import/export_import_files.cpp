@@ -11,6 +11,7 @@
 #include "store/bounded_file_read.hpp"
 #include "store/data_folder_lock.hpp"
 #include "store/storage_location.hpp"
+#include "store/whole_file_writer.hpp"
 #include "text/utf8_text.hpp"
 
 namespace quorix::commands {
@@ -76,8 +77,19 @@ Result<void> write_export_text(const std::string& path, std::string_view content
   // A new file or a regular file; a FIFO, device, folder or link there is refused before anything is opened. The
   // file is replaced by a rename, so one that is a hard link to a file elsewhere leaves that file as it was.
   if (auto kind = store::check_replaceable_file(target); !kind) return fail(std::move(kind.error()));
-  return store::replace_file_atomically(
-      place->folder, place->name, {std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size())});
+  // An export is the vault in the clear: what one cut short here left under a temporary name goes now (one
+  // written before exports used unnamed files, or on a file system that has none).
+  store::remove_abandoned_temp_files(place->folder);
+  auto writer = store::WholeFileWriter::begin(place->folder, place->name);
+  if (!writer) return fail(store::map_io_error(writer.error()));
+  if (auto written = writer->write({reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
+      !written) {
+    return fail(store::map_io_error(written.error()));
+  }
+  if (auto named = writer->name_as(place->name, store::ExistingName::Replace); !named) {
+    return fail(store::map_io_error(named.error()));
+  }
+  return {};
 }
 
 Result<std::string> read_import_text(const std::string& path) {

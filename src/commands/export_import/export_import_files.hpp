@@ -15,8 +15,9 @@ inline constexpr std::uint64_t kImportFileMaxBytes = 64ull * 1024 * 1024;
 
 // Puts exactly `contents` at `path`, which must be a new file or an existing regular file: anything else there (a
 // link, a folder, a FIFO, a device) is refused without being opened, so the command never blocks. The text is
-// written to a new temporary file (owner read/write only) in the same folder, flushed, and renamed over the
-// target, so an existing file is replaced whole and takes the owner-only mode too. A target in the data folder
+// written to a new unnamed file (owner read/write only) in the same folder, flushed, and only then given the
+// target's name, replacing an existing file whole in one rename: a write cut short leaves no file under any name.
+// It removes what exports cut short left in that folder under a temporary name (see remove_abandoned_temp_files). A target in the data folder
 // (or below it) is refused: an export must never replace the vault or its attachments. That is the folder the
 // data folder's name leads to now, and any data folder this process holds for a session, wherever it is now and
 // however the path names it. Missing parent folders are not created.
