@@ -10,6 +10,8 @@
 #include <cstring>
 #include <random>
 
+#include "store/storage_location.hpp"
+
 namespace quorix::host {
 namespace {
 
@@ -29,6 +31,13 @@ UniqueFd open_folder_at(int parent, const char* name) {
 // Opens the root part by part from its base, without following a link below the base; with `create`, missing
 // parts are made. Each part must be the user's, and is made private when it is open to others.
 std::expected<UniqueFd, std::string> open_root(const StagingRoot& root, bool create) {
+  // The base is the system's (the cache folder stands in for a runtime folder the system does not name, and may
+  // not exist yet): it is taken as it is, links and all.
+  if (create) {
+    if (auto made = store::create_private_dir(root.base); !made) {
+      return std::unexpected("Cannot create " + root.base.string() + ": " + made.error().to_string());
+    }
+  }
   UniqueFd folder(::open(root.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder.valid()) return std::unexpected("Cannot open " + root.base.string() + ": " + system_text(errno));
   std::filesystem::path reached = root.base;

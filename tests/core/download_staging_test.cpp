@@ -73,6 +73,9 @@ TEST(DownloadStaging, ClaimsAPrivateLockedFolderOfItsOwnAndRemovesItWhenDone) {
   first.reset();
   EXPECT_FALSE(present(gone)) << "the folder and what it staged go with the program";
   EXPECT_TRUE(fs::is_directory(second.path()));
+
+  // The cache folder, standing in for a runtime folder the system does not name, may not exist yet.
+  EXPECT_TRUE(StagingFolder::claim({dir.path() / "cache" / "not-yet", "app/downloads"}).has_value());
 }
 
 TEST(DownloadStaging, CleanUpRemovesOnlyWhatNoRunningProgramHolds) {
