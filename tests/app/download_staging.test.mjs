@@ -1,7 +1,7 @@
 // Where the program stages a download (a decrypted attachment) before placing it, in the real program under Xvfb:
-// a download whose network process ends in the middle, or that a lock cuts short, is reported as failed and
-// leaves nothing staged; a second program on a session bus of its own starts and ends without touching the
-// first one's download; and a staging folder reached through a link is neither used nor emptied.
+// a download whose network process ends in the middle, or that a lock or an erase cuts short, is reported as
+// failed and leaves nothing staged; a second program on a session bus of its own starts and ends without
+// touching the first one's download; and a staging folder reached through a link is neither used nor emptied.
 // A download is held in the middle by tests/tools/staged-write-hold, loaded into the program's processes: the
 // web engine's network process stops itself once it has written the staged file, and the test ends it there or
 // lets it go on.
@@ -73,13 +73,19 @@ describe('download staging in the program', { skip: programBuilt && existsSync(h
 
   const startDownload = (p) => p.js(`document.querySelector('.detail-attachment-download').click(); return true`);
 
+  const lock = async (p) => {
+    await p.js(`document.getElementById('lock-btn').click(); return true`);
+    await p.until(`return !document.getElementById('lock-overlay').classList.contains('hidden')`, 'the lock screen');
+  };
+  // How the download is cut short, what the page is told, and whether the vault is then locked too.
   const CUT_SHORT = [
     ['its network process is killed', (p, net) => process.kill(net.pid, 'SIGKILL'),
-      "The web engine's network process ended during the download"],
-    ['the vault is locked', (p) => p.js(`document.getElementById('lock-btn').click(); return true`), 'The vault was locked'],
+      "The web engine's network process ended during the download", true],
+    ['the vault is locked', lock, 'The vault was locked', false],
+    ['the vault is erased', (p) => p.expectOk('erase_vault', { request: { password: PASSWORD } }), 'The vault was erased', false],
   ];
-  for (const [way, cut, error] of CUT_SHORT) {
-    test(`a download cut short when ${way} is reported as failed and leaves nothing staged, through a lock`, async (t) => {
+  for (const [way, cut, error, thenLocked] of CUT_SHORT) {
+    test(`a download cut short when ${way} is reported as failed and leaves nothing staged`, async (t) => {
       const p = await suite.launch(t, suite.freshData(), { env: { ...held, XDG_DOWNLOAD_DIR: downloads } });
       const bytes = randomBytes(200_000);
       await showAttachment(p, bytes);
@@ -92,11 +98,10 @@ describe('download staging in the program', { skip: programBuilt && existsSync(h
       await cut(p, net);
       await p.until('return __failed.length > 0', 'the report of the failed download');
       assert.deepEqual(await p.js('return __failed'), [error]);
-      if (way !== 'the vault is locked') {
+      if (thenLocked) {
         assert.equal(await toast(p), `Download failed: ${error}`);
-        await p.js(`document.getElementById('lock-btn').click(); return true`);
+        await lock(p);
       }
-      await p.until(`return !document.getElementById('lock-overlay').classList.contains('hidden')`, 'the lock screen');
       assert.deepEqual(staged(), [], 'nothing decrypted stays staged');
       assert.deepEqual(existsSync(downloads) ? readdirSync(downloads) : [], [], 'and nothing was saved');
     });
