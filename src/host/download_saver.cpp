@@ -99,10 +99,14 @@ void DownloadSaver::attach(WebKitWebContext* context) {
 }
 
 void DownloadSaver::drop_under_way(std::string_view reason) {
-  for (WebKitDownload* download : under_way_) {
+  // A download the engine has already let go of is cancelled at once: its `finished` comes from within the
+  // cancel and forgets it, so the loop walks a copy and holds each download meanwhile.
+  for (WebKitDownload* download : std::vector(under_way_)) {
     if (reported_failed(download)) continue;
+    g_object_ref(download);
     report_failure(host_, download, reason);
     webkit_download_cancel(download);
+    g_object_unref(download);
   }
   // Whatever the cancelled downloads had staged, and a staged file no download claims any more.
   if (staging_) staging_->empty();
