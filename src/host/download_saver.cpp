@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -21,6 +22,7 @@ constexpr const char* kFailedKey = "quorix-download-failed";
 constexpr const char* kReasonKey = "quorix-download-reason";
 constexpr const char* kSuggestedKey = "quorix-download-suggested";
 constexpr const char* kFolderKey = "quorix-download-folder";
+constexpr std::string_view kNetworkProcessEnded = "The web engine's network process ended during the download";
 
 std::string page_url(WebKitDownload* download) {
   WebKitURIRequest* request = webkit_download_get_request(download);
@@ -49,16 +51,34 @@ void remove_staged(WebKitDownload* download) {
   if (std::string path = staged_path(download); !path.empty()) g_unlink(path.c_str());
 }
 
+bool reported_failed(WebKitDownload* download) { return g_object_get_data(G_OBJECT(download), kFailedKey) != nullptr; }
+
+// Tells the page once, however many ways a download fails (a cancel by a lock is followed by the engine's own
+// failure, and every failure by `finished`); what it staged goes each time, in case the engine wrote on.
 void report_failure(Host& host, WebKitDownload* download, std::string_view reason) {
-  g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
   remove_staged(download);
+  if (reported_failed(download)) return;
+  g_object_set_data(G_OBJECT(download), kFailedKey, GINT_TO_POINTER(1));
   host.emit(kDownloadFailed, "{\"url\":" + json_quote(page_url(download)) + ",\"error\":" + json_quote(reason) + "}");
+}
+
+// Places a finished download and tells the page where it is, or why it is not.
+void place_or_report(Host& host, WebKitDownload* download) {
+  if (reported_failed(download)) return remove_staged(download);
+  const char* folder = text_of(download, kFolderKey);
+  const char* suggested = text_of(download, kSuggestedKey);
+  if (!folder || !suggested) return report_failure(host, download, "The download has no destination");
+  auto placed = place_download(staged_path(download), folder, suggested);
+  if (!placed) return report_failure(host, download, placed.error());
+  remove_staged(download);
+  host.emit(kDownloadFinished,
+            "{\"url\":" + json_quote(page_url(download)) + ",\"path\":" + json_quote(placed->string()) + "}");
 }
 
 }  // namespace
 
-std::filesystem::path download_staging_folder() {
-  return std::filesystem::path(g_get_user_runtime_dir()) / std::string(config::kAppIdentifier) / "downloads";
+StagingRoot download_staging_root() {
+  return {g_get_user_runtime_dir(), std::filesystem::path(std::string(config::kAppIdentifier)) / "downloads"};
 }
 
 std::filesystem::path download_folder() {
@@ -68,11 +88,65 @@ std::filesystem::path download_folder() {
   return std::filesystem::path(g_get_home_dir()) / "Downloads";
 }
 
+DownloadSaver::DownloadSaver(Host& host) : host_(host), network_([this] { network_process_ended(); }) {}
+
+DownloadSaver::~DownloadSaver() {
+  for (WebKitDownload* download : under_way_) g_object_unref(download);
+}
+
 void DownloadSaver::attach(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(on_started), this);
 }
 
+void DownloadSaver::drop_under_way(std::string_view reason) {
+  // A download the engine has already let go of is cancelled at once: its `finished` comes from within the
+  // cancel and forgets it, so the loop walks a copy and holds each download meanwhile.
+  for (WebKitDownload* download : std::vector(under_way_)) {
+    if (reported_failed(download)) continue;
+    g_object_ref(download);
+    report_failure(host_, download, reason);
+    webkit_download_cancel(download);
+    g_object_unref(download);
+  }
+  // Whatever the cancelled downloads had staged, and a staged file no download claims any more.
+  if (staging_) staging_->empty();
+}
+
+void DownloadSaver::end() {
+  staging_.reset();
+  empty_unused_staging(download_staging_root());
+}
+
+std::expected<std::filesystem::path, std::string> DownloadSaver::staging_folder() {
+  const StagingRoot root = download_staging_root();
+  if (!staging_ || !staging_->still_reached(root)) {
+    staging_.reset();
+    auto claimed = StagingFolder::claim(root);
+    if (!claimed) return std::unexpected(claimed.error());
+    staging_.emplace(std::move(*claimed));
+  }
+  return staging_->path();
+}
+
+void DownloadSaver::forget(WebKitDownload* download) {
+  auto found = std::ranges::find(under_way_, download);
+  if (found == under_way_.end()) return;
+  under_way_.erase(found);
+  g_object_unref(download);
+}
+
+void DownloadSaver::network_process_ended() {
+  // The engine forgets these downloads without a word: no `failed` or `finished` ever comes for them.
+  for (WebKitDownload* download : std::vector(under_way_)) {
+    report_failure(host_, download, kNetworkProcessEnded);
+    forget(download);
+  }
+}
+
 void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  auto* saver = static_cast<DownloadSaver*>(self);
+  saver->under_way_.push_back(static_cast<WebKitDownload*>(g_object_ref(download)));
+  saver->network_.watch_running();
   webkit_download_set_allow_overwrite(download, FALSE);
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
   g_signal_connect(download, "created-destination", G_CALLBACK(on_created_destination), self);
@@ -80,17 +154,19 @@ void DownloadSaver::on_started(WebKitWebContext*, WebKitDownload* download, gpoi
   g_signal_connect(download, "finished", G_CALLBACK(on_finished), self);
 }
 
-gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer) {
+gboolean DownloadSaver::on_decide_destination(WebKitDownload* download, gchar* suggested_filename, gpointer self) {
+  auto* saver = static_cast<DownloadSaver*>(self);
+  // The process that asks is the one writing the download; it may be new since the download started.
+  saver->network_.watch_running();
   auto folder = download_folder();
-  auto staging = download_staging_folder();
   std::string reason;
   if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
     reason = "Cannot create " + folder.string() + ": " + g_strerror(errno);
-  } else if (auto prepared = prepare_staging_folder(staging); !prepared) {
-    reason = prepared.error();
+  } else if (auto staging = saver->staging_folder(); !staging) {
+    reason = staging.error();
   } else {
     gchar* id = g_uuid_string_random();
-    auto staged = staging / (std::string(id) + ".part");
+    auto staged = *staging / (std::string(id) + ".part");
     g_free(id);
     if (gchar* uri = g_filename_to_uri(staged.c_str(), nullptr, nullptr)) {
       keep_text(download, kSuggestedKey, suggested_filename ? suggested_filename : "");
@@ -116,16 +192,9 @@ void DownloadSaver::on_failed(WebKitDownload* download, GError* error, gpointer 
 }
 
 void DownloadSaver::on_finished(WebKitDownload* download, gpointer self) {
-  Host& host = static_cast<DownloadSaver*>(self)->host_;
-  if (g_object_get_data(G_OBJECT(download), kFailedKey)) return;
-  const char* folder = text_of(download, kFolderKey);
-  const char* suggested = text_of(download, kSuggestedKey);
-  if (!folder || !suggested) return report_failure(host, download, "The download has no destination");
-  auto placed = place_download(staged_path(download), folder, suggested);
-  if (!placed) return report_failure(host, download, placed.error());
-  remove_staged(download);
-  host.emit(kDownloadFinished,
-            "{\"url\":" + json_quote(page_url(download)) + ",\"path\":" + json_quote(placed->string()) + "}");
+  auto* saver = static_cast<DownloadSaver*>(self);
+  place_or_report(saver->host_, download);
+  saver->forget(download);
 }
 
 }  // namespace quorix::host

@@ -7,8 +7,15 @@
 
 #include <webkit2/webkit2.h>
 
+#include <expected>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "host/download_staging.hpp"
+#include "host/network_process_watch.hpp"
 
 namespace quorix::host {
 
@@ -21,7 +28,7 @@ inline constexpr std::string_view kDownloadFailed = "download://failed";
 
 // Where the webview writes downloads before they are placed (see download_staging): in the user's runtime
 // folder, private to the user and emptied at logout, or in the cache folder when the system names none.
-std::filesystem::path download_staging_folder();
+StagingRoot download_staging_root();
 
 // XDG_DOWNLOAD_DIR from the environment when it names an absolute folder, else the user's download folder as
 // the desktop's user-dirs file names it, else ~/Downloads.
@@ -29,8 +36,19 @@ std::filesystem::path download_folder();
 
 class DownloadSaver {
  public:
-  explicit DownloadSaver(Host& host) : host_(host) {}
+  explicit DownloadSaver(Host& host);
+  ~DownloadSaver();
+  DownloadSaver(const DownloadSaver&) = delete;
+  DownloadSaver& operator=(const DownloadSaver&) = delete;
+
   void attach(WebKitWebContext* context);
+
+  // The vault is closing (a lock, an erase): the downloads under way are cancelled and reported as failed, and
+  // what they staged goes.
+  void drop_under_way(std::string_view reason);
+
+  // The program is ending: its staging folder goes, and with it the folders no running program holds.
+  void end();
 
  private:
   static void on_started(WebKitWebContext* context, WebKitDownload* download, gpointer self);
@@ -39,7 +57,17 @@ class DownloadSaver {
   static void on_failed(WebKitDownload* download, GError* error, gpointer self);
   static void on_finished(WebKitDownload* download, gpointer self);
 
+  // Where this download is staged: this program's staging folder, claimed at its first download.
+  std::expected<std::filesystem::path, std::string> staging_folder();
+  void forget(WebKitDownload* download);
+  // The engine's network process ended: no download under way in it can finish any more.
+  void network_process_ended();
+
   Host& host_;
+  std::optional<StagingFolder> staging_;
+  // Each holds a reference until its end was reported (or its process ended).
+  std::vector<WebKitDownload*> under_way_;
+  NetworkProcessWatch network_;
 };
 
 }  // namespace quorix::host

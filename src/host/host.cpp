@@ -84,8 +84,8 @@ int Host::run() {
   set_engine_environment();
   const int status = g_application_run(G_APPLICATION(app_), 1, argv);
   // A download cut short by the end leaves its decrypted part behind (a second start that only handed over to
-  // the running program has no window, and leaves that program's downloads alone).
-  if (main_window_) empty_staging_folder(download_staging_folder());
+  // the running program has no window, and has staged nothing).
+  if (main_window_) downloads_->end();
   int code = exit_code_;
   if (setup_failed_) {
     code = 101;
@@ -141,6 +141,11 @@ void Host::emit(std::string_view event, std::string_view payload_json) {
       g_variant_builder_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+void Host::vault_closing(std::string_view command) {
+  release_primary_selection();
+  downloads_->drop_under_way(command == "lock" ? "The vault was locked" : "The vault was erased");
+}
+
 GtkWindow* Host::window(std::string_view label) const { return label == kMainLabel ? main_window_ : nullptr; }
 
 WebKitWebView* Host::webview(std::string_view label) const { return label == kMainLabel ? main_view_ : nullptr; }
@@ -166,8 +171,9 @@ void Host::on_activate(GtkApplication*, gpointer self) {
     host->show_window(kMainLabel);
     return;
   }
-  // What an earlier run left in the middle of a download (ended by a kill or a crash) goes before anything else.
-  empty_staging_folder(download_staging_folder());
+  // What an earlier run left in the middle of a download (ended by a kill or a crash) goes before anything else;
+  // what a program still running stages stays.
+  empty_unused_staging(download_staging_root());
   host->create_main_window();
   if (host->builder_.setup) {
     if (auto r = host->builder_.setup(*host); !r) {
@@ -297,8 +303,8 @@ void Host::load_page() { webkit_web_view_load_uri(main_view_, page_url_.c_str())
 
 void Host::restart_page_locked() {
   // The page is loaded only once the lock has answered, so that it cannot find the vault still unlocked. What
-  // the lost page had selected goes with the vault.
-  release_primary_selection();
+  // the lost page had selected or was downloading goes with the vault.
+  vault_closing("lock");
   dispatcher_->dispatch("lock", "{}", [this](commands::Answer) {
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,

@@ -50,6 +50,10 @@ class Host {
   // before the event loop ends; the download staging folder is emptied once it has.
   void exit(int code);
 
+  // The vault is closing through `command` (see closes_the_vault): what the page had selected leaves the primary
+  // selection, and the downloads under way (decrypted attachments) are cancelled and their staged files removed.
+  void vault_closing(std::string_view command);
+
   // Sends an event to every listener of the page; `payload_json` is JSON text.
   void emit(std::string_view event, std::string_view payload_json);
 

@@ -164,7 +164,7 @@ void PageBridge::handle(JSCValue* value, WebKitScriptMessageReply* reply) {
   }
 
   if (!commands::Dispatcher::knows(cmd)) return refuse("Command " + cmd + " not found");
-  if (closes_the_vault(cmd)) release_primary_selection();
+  if (closes_the_vault(cmd)) host_.vault_closing(cmd);
   // The dispatcher answers exactly once, possibly on a worker thread: the answer owns its own reference.
   auto* owned = new PendingReply(reply, jsc_value_get_context(value));
   host_.dispatcher().dispatch(cmd, std::exchange(call->args_json, std::string()),
