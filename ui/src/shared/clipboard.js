@@ -4,6 +4,7 @@ import { clear_clipboard, write_clipboard_text } from '../frame/host_bridge.js';
 import { show_toast } from './toast.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
+import { lock_epoch } from './forget.js';
 
 let clear_timer = null;
 
@@ -20,6 +21,7 @@ async function clear_now() {
 
 // with_toast: true tells of the copy and of a failure, 'failure' of a failure only, false of neither.
 export async function copy_to_clipboard(text, with_toast = true) {
+  const epoch = lock_epoch();
   try {
     await write_clipboard_text(text);
   } catch {
@@ -27,6 +29,12 @@ export async function copy_to_clipboard(text, with_toast = true) {
     return false;
   }
   if (clear_timer !== null) clearTimeout(clear_timer);
+  // A lock or an erase while the text was on its way found no clear pending: the copy is taken off at once.
+  if (epoch !== lock_epoch()) {
+    clear_timer = null;
+    await clear_now();
+    return false;
+  }
   clear_timer = setTimeout(() => {
     clear_timer = null;
     clear_now();
