@@ -11,10 +11,9 @@ namespace quorix::host {
 
 // Puts the text on the clipboard, marked as a secret; it waits there for its clear.
 void write_clipboard_text(std::string_view text);
-// Empties the clipboard, whoever put the text there.
-void clear_clipboard();
 // Empties the clipboard when it still holds a copy of the program's (and answers whether it did); nothing when
-// there is none, or when another program has put its own text there since.
+// there is none, or when another program has put its own text there since. Every clear goes through here: the
+// clip-time clear, a lock, an erase and the way out.
 bool clear_copy_awaiting_clear();
 
 }  // namespace quorix::host

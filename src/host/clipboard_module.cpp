@@ -5,6 +5,7 @@
 #include "host/clipboard.hpp"
 #include "host/host.hpp"
 #include "host/module_call.hpp"
+#include "host/selection_owner.hpp"
 
 namespace quorix::host {
 namespace {
@@ -21,6 +22,13 @@ enum TargetInfo : guint { kText = 1, kSecretHintInfo = 2 };
 crypto::SecretBytes* offered = nullptr;
 
 GtkClipboard* system_clipboard() { return gtk_clipboard_get(GDK_SELECTION_CLIPBOARD); }
+
+void clear_clipboard() {
+  // Replacing the content with nothing clears it, whoever owned it before: only the checked clear below calls it.
+  // This empty text is the one GTK hands to a clipboard manager when the program ends, so that the manager's
+  // latest content is not a secret.
+  gtk_clipboard_set_text(system_clipboard(), "", 0);
+}
 
 void hand_out(GtkClipboard*, GtkSelectionData* selection, guint info, gpointer data) {
   if (info == kSecretHintInfo) {
@@ -46,8 +54,10 @@ void write_text(ModuleCall& call) {
   call.reply.ok("null");
 }
 
+// The page's clear (its timer, a lock, an erase) goes for its own copy only: another program's text copied since
+// stays on the clipboard.
 void clear(ModuleCall& call) {
-  clear_clipboard();
+  clear_copy_awaiting_clear();
   call.reply.ok("null");
 }
 
@@ -73,14 +83,9 @@ void write_clipboard_text(std::string_view text) {
   // when the program ends, and a secret is never handed over for keeping.
 }
 
-void clear_clipboard() {
-  // Replacing the content with nothing clears it whoever owned it before. This empty text is the one GTK hands
-  // to a clipboard manager when the program ends, so that the manager's latest content is not a secret.
-  gtk_clipboard_set_text(system_clipboard(), "", 0);
-}
-
 bool clear_copy_awaiting_clear() {
-  if (!offered) return false;
+  // A copy not yet let go of may already be another program's: the display says so before GTK hears of it.
+  if (!offered || !program_owns_selection(GDK_SELECTION_CLIPBOARD)) return false;
   clear_clipboard();
   return true;
 }

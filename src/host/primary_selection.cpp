@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "host/selection_owner.hpp"
+
 namespace quorix::host {
 
 bool closes_the_vault(std::string_view command) {
@@ -15,14 +17,8 @@ bool closes_the_vault(std::string_view command) {
 }
 
 void release_primary_selection() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) return;
-  // The display says who holds the selection now, whatever GTK last heard: a window of this program, or another
-  // program's. GDK knows another program's window too once it has heard of its taking a selection, as a foreign
-  // window; giving the selection up then would take that program's selection away.
-  GdkWindow* owner = gdk_selection_owner_get_for_display(display, GDK_SELECTION_PRIMARY);
-  if (!owner || gdk_window_get_window_type(owner) == GDK_WINDOW_FOREIGN) return;
-  gtk_selection_owner_set_for_display(display, nullptr, GDK_SELECTION_PRIMARY, GDK_CURRENT_TIME);
+  if (!program_owns_selection(GDK_SELECTION_PRIMARY)) return;
+  gtk_selection_owner_set_for_display(gdk_display_get_default(), nullptr, GDK_SELECTION_PRIMARY, GDK_CURRENT_TIME);
 }
 
 }  // namespace quorix::host

@@ -413,9 +413,10 @@ describe('the note detail', () => {
         const copy = (range) => {
           getSelection().removeAllRanges();
           getSelection().addRange(range);
+          // The page cancels the engine's copy and hands the text to the host's copy.
           const event = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
           box.dispatchEvent(event);
-          return event.clipboardData.getData('text/plain');
+          return event.defaultPrevented ? globalThis.__quorixTest.record.clipboard_text : null;
         };
         const all = document.createRange();
         all.selectNodeContents(box);

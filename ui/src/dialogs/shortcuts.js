@@ -5,7 +5,7 @@
 import * as core from '../frame/command_client.js';
 import { is_tab_key, move_focus_in_holder } from '../frame/focus_hold.js';
 import { is_vault_screen_shown } from '../frame/screens.js';
-import { has_selection_to_copy } from '../shared/clipboard.js';
+import { has_selection_to_copy } from '../shared/selection_copy.js';
 import { close_top_on_escape } from '../shared/dialogs.js';
 import { lock_front_end } from '../way_in/locking.js';
 import { open_command_palette } from './palette.js';

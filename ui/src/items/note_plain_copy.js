@@ -2,6 +2,8 @@
 // and the webview ends a line where a block ends in the text it copies: inside one long line
 // that would add line breaks the note does not have, and a key or certificate kept on one line
 // would come out broken. The copied text is read from the texts and line breaks selected.
+import { read_selection_with } from '../shared/selection_copy.js';
+
 const BLOCK = '.note-plain-block';
 
 // Whether the selection lies inside one plain view in blocks (a block, or the view holding them).
@@ -29,12 +31,5 @@ function selected_text(range) {
 }
 
 export function wire_plain_copy() {
-  document.addEventListener('copy', (event) => {
-    const selection = document.getSelection();
-    if (!selection || selection.rangeCount === 0 || selection.isCollapsed) return;
-    const range = selection.getRangeAt(0);
-    if (!inside_plain_blocks(range)) return;
-    event.clipboardData.setData('text/plain', selected_text(range));
-    event.preventDefault();
-  });
+  read_selection_with((range) => (inside_plain_blocks(range) ? selected_text(range) : null));
 }

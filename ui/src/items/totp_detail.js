@@ -5,6 +5,7 @@ import * as core from '../frame/command_client.js';
 import { el, icon_button } from '../frame/dom.js';
 import { run_busy } from '../shared/busy_button.js';
 import { copy_to_clipboard } from '../shared/clipboard.js';
+import { lock_epoch } from '../shared/forget.js';
 import { state } from '../frame/state.js';
 import { show_toast } from '../shared/toast.js';
 import { toggle_favorite } from '../vault/favorites.js';
@@ -18,16 +19,19 @@ import { detail_shows, draw_in_panel } from '../detail/detail_panel.js';
 const KIND = 'totp';
 const NO_CODE = '—— ——';
 
-// The code of this moment, not the one on screen, without its grouping blank.
+// The code of this moment, not the one on screen, without its grouping blank. A code that arrives after a lock
+// is not copied: the lock has cleared the clipboard already, and nothing of the vault goes there while it is locked.
 function copy_current_code(id, button) {
   return run_busy('copying_totp_code', button, null, async () => {
+    const epoch = lock_epoch();
     let answer;
     try {
       answer = await core.get_totp_code(id);
     } catch {
-      show_toast('Failed to copy', 'error');
+      if (epoch === lock_epoch()) show_toast('Failed to copy', 'error');
       return;
     }
+    if (epoch !== lock_epoch()) return;
     await copy_to_clipboard(String(answer?.code ?? ''));
   });
 }

@@ -4,6 +4,7 @@ import { clear_clipboard, write_clipboard_text } from '../frame/host_bridge.js';
 import { show_toast } from './toast.js';
 import { translate } from '../frame/i18n.js';
 import { state } from '../frame/state.js';
+import { lock_epoch } from './forget.js';
 
 let clear_timer = null;
 
@@ -18,33 +19,28 @@ async function clear_now() {
   }
 }
 
+// with_toast: true tells of the copy and of a failure, 'failure' of a failure only, false of neither.
 export async function copy_to_clipboard(text, with_toast = true) {
+  const epoch = lock_epoch();
   try {
     await write_clipboard_text(text);
   } catch {
-    if (with_toast) show_toast(translate('toast.copyFailed'), 'error');
+    if (with_toast !== false) show_toast(translate('toast.copyFailed'), 'error');
     return false;
   }
   if (clear_timer !== null) clearTimeout(clear_timer);
+  // A lock or an erase while the text was on its way found no clear pending: the copy is taken off at once.
+  if (epoch !== lock_epoch()) {
+    clear_timer = null;
+    await clear_now();
+    return false;
+  }
   clear_timer = setTimeout(() => {
     clear_timer = null;
     clear_now();
   }, state.clipboard_clear_ms);
-  if (with_toast) show_toast(translate('toast.copied'), 'success');
+  if (with_toast === true) show_toast(translate('toast.copied'), 'success');
   return true;
-}
-
-// Whether a copy would take anything: text selected in the focused field, or in the page. With nothing
-// selected, the engine's own copy (Ctrl+C on a list row, say) would put an empty text on the clipboard in
-// place of what the user copied in another program.
-export function has_selection_to_copy() {
-  const field = document.activeElement;
-  if (field && (field.localName === 'input' || field.localName === 'textarea') &&
-      field.selectionStart !== null && field.selectionStart !== field.selectionEnd) {
-    return true;
-  }
-  const selection = document.getSelection();
-  return selection !== null && selection.type === 'Range' && !selection.isCollapsed;
 }
 
 // Carries out a pending clear at once (before a lock or an exit); nothing when none is pending.
