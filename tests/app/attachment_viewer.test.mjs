@@ -95,16 +95,6 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
     await p.until(`return document.getElementById('attachment-viewer-modal').classList.contains('hidden')`, 'the viewer to close');
   }
 
-  // Presses a key and waits until the page has seen it released: whatever the key does in the page is done.
-  async function press(key) {
-    const seen = await p.js(`if (window.__keyups === undefined) {
-        window.__keyups = 0;
-        document.addEventListener('keyup', () => { window.__keyups += 1; }, true);
-      }
-      return window.__keyups`);
-    await desk.key(key);
-    await p.until(`return window.__keyups > ${seen}`, `the page to see ${key}`, 5000);
-  }
 
   const focusName = () => p.js(`const e = document.activeElement;
     return e?.id ? '#' + e.id : e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : null`);
@@ -127,22 +117,22 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
       assert.ok(start.end > start.view, `${name} is longer than the viewer: ${JSON.stringify(start)}`);
       assert.equal(start.top, 0);
 
-      await press('Page_Down');
+      await desk.press('Page_Down');
       const page = await at('(top) => top > 0', 'to move by PageDown');
       assert.ok(page.top >= start.view / 2 && page.top <= start.view, `PageDown moves by about a view: ${page.top} of ${start.view}`);
-      await press('Down');
+      await desk.press('Down');
       await at(`(top) => top > ${page.top}`, 'to move by Down');
-      await press('End');
+      await desk.press('End');
       await at('(top, end) => Math.abs(top - end) <= 1', 'at its end by End');
       await desk.screenshot(`end-of-${name}`);
-      await press('Page_Up');
+      await desk.press('Page_Up');
       await at('(top, end) => top < end - 1', 'to move by PageUp');
-      await press('Home');
+      await desk.press('Home');
       await at('(top) => top === 0', 'at its start by Home');
       assert.equal(await focusName(), '#attachment-viewer-close', 'the focus stays on the close button');
 
       // Space on the close button presses it.
-      await press('space');
+      await desk.press('space');
       await p.until(`return document.getElementById('attachment-viewer-modal').classList.contains('hidden')`, 'Space to close the viewer');
     }
   });
@@ -198,7 +188,7 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
         document.addEventListener('focusin', (e) => { if (e.target.tagName === 'IFRAME') window.__frame_focused = true; }, true);
         return true`);
       for (const key of ['Tab', 'shift+Tab']) {
-        await press(key);
+        await desk.press(key);
         assert.equal(await focusName(), '#attachment-viewer-close', `${name}: the focus after ${key}`);
         assert.equal(await p.js('return window.__frame_focused'), false, `${name}: ${key} gave the frame the focus`);
       }

@@ -20,17 +20,6 @@ describe('the top layer keeps the keys', { skip: programBuilt ? false : 'the pro
   const focusName = () => js(`const e = document.activeElement;
     return e?.id ? '#' + e.id : e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : null`);
 
-  // Presses a key and waits until the page has seen it released: whatever the key does in the page is done.
-  async function press(key) {
-    const before = await js(`if (window.__keyups === undefined) {
-        window.__keyups = 0;
-        document.addEventListener('keyup', () => { window.__keyups += 1; }, true);
-      }
-      return window.__keyups`);
-    await desk.key(key);
-    await desk.program.until(`return window.__keyups > ${before}`, `the page to see ${key}`, 5000);
-  }
-
   async function openVault() {
     await desk.launch();
     await ok('create_vault', { request: { password: PASSWORD } });
@@ -51,12 +40,12 @@ describe('the top layer keeps the keys', { skip: programBuilt ? false : 'the pro
     const opener = await focusName();
     assert.equal(opener, '#note-fullscreen-close');
     for (const key of ['Tab', 'Tab', 'shift+Tab', 'shift+Tab', 'Tab']) {
-      await press(key);
+      await desk.press(key);
       const inside = await js(`return document.getElementById('note-fullscreen-overlay').contains(document.activeElement)`);
       assert.ok(inside, `after ${key} the focus is on ${await focusName()}, outside the full-screen view`);
     }
     await desk.screenshot('fullscreen-after-tabs');
-    await press('Escape');
+    await desk.press('Escape');
     await waitFor(async () => !(await desk.program.shown('#note-fullscreen-overlay')), 5000, 'the full-screen view to close');
     assert.notEqual(await js('return document.activeElement === document.body'), true, 'the focus is given back, not dropped');
     assert.deepEqual(await desk.program.problems(), []);
@@ -83,8 +72,8 @@ describe('the top layer keeps the keys', { skip: programBuilt ? false : 'the pro
       await js(`document.getElementById('setting-clipboard-clear').value = '${saved + 7}'; return true`);
       await desk.click(button);
       await waitShown(dialog);
-      await press('Escape');
-      await press('Escape');
+      await desk.press('Escape');
+      await desk.press('Escape');
       assert.equal(await desk.program.shown(dialog), true, `${dialog} stays open on Escape`);
       assert.equal(await desk.program.shown('#settings-modal'), settingsStay, `the settings beneath ${dialog}`);
       assert.equal(await clearTime(), saved, `Escape in ${dialog} saved the settings`);

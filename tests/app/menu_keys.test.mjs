@@ -25,16 +25,6 @@ describe('context menus from the keyboard', { skip: programBuilt ? false : 'the 
   const FOLDER = () => `#sidebar-folders .sidebar-folder-item[data-folder-id="${folder}"]`;
   const ROW = () => `#entry-list .entry-item[data-id="${login}"]`;
 
-  // Presses a key and waits until the page has seen it released: whatever the key does in the page is done.
-  async function press(key) {
-    const seen = await js(`if (window.__keyups === undefined) {
-        window.__keyups = 0;
-        document.addEventListener('keyup', () => { window.__keyups += 1; }, true);
-      }
-      return window.__keyups`);
-    await desk.key(key);
-    await desk.program.until(`return window.__keyups > ${seen}`, `the page to see ${key}`, 5000);
-  }
 
   // Where the menu opened (its box), how often a menu of the page opened, and the box of what it belongs to.
   const placement = (menu, owner) => js(`const m = document.getElementById('${menu}').getBoundingClientRect();
@@ -61,33 +51,40 @@ describe('context menus from the keyboard', { skip: programBuilt ? false : 'the 
     await desk.program.loaded(2);
     await waitShown(FOLDER());
     await waitShown(ROW());
-    await countOpenings();
   });
+
+  // Opens the menu of `owner` by `key`: it must open once, at the owner, with its first row `first` focused.
+  async function openByKey(key, menu, owner, first) {
+    await countOpenings();
+    await desk.press(key);
+    await waitShown(`#${menu}`);
+    await focusIs(first);
+    const placed = await placement(menu, owner);
+    assert.ok(nearOwner(placed), `${menu} is at ${owner}: ${JSON.stringify(placed)}`);
+    assert.equal(placed.opened, 1, `${menu} opened once`);
+  }
+
+  async function escapeBackTo(menu, owner) {
+    await desk.press('Escape');
+    await waitFor(async () => !(await desk.program.shown(`#${menu}`)), 5000, `${menu} to close`);
+    await focusIs(owner);
+  }
 
   test('Shift+F10 on a folder opens its menu at the folder; Escape closes it back to the folder; Rename by Enter', async () => {
     await js(`document.querySelector(${JSON.stringify(FOLDER())}).focus(); return true`);
-    await press('shift+F10');
-    await waitShown('#sidebar-context-menu');
-    await focusIs('#context-menu-add-entry-here');
-    const placed = await placement('sidebar-context-menu', FOLDER());
-    assert.ok(nearOwner(placed), `the menu is at the folder: ${JSON.stringify(placed)}`);
-    assert.equal(placed.opened, 1, 'opened once');
+    await openByKey('shift+F10', 'sidebar-context-menu', FOLDER(), '#context-menu-add-entry-here');
     await desk.screenshot('folder-menu');
+    await escapeBackTo('sidebar-context-menu', FOLDER());
 
-    await press('Escape');
-    await waitFor(async () => !(await desk.program.shown('#sidebar-context-menu')), 5000, 'the menu to close');
-    await focusIs(FOLDER());
-
-    await press('shift+F10');
-    await focusIs('#context-menu-add-entry-here');
-    await press('Down');
+    await openByKey('shift+F10', 'sidebar-context-menu', FOLDER(), '#context-menu-add-entry-here');
+    await desk.press('Down');
     await focusIs('#context-menu-edit-section');
-    await press('Return');
+    await desk.press('Return');
     await waitShown('#edit-section-modal');
     await focusIs('#edit-section-input');
     await desk.key('ctrl+a');
     await desk.type('Office');
-    await press('Return');
+    await desk.press('Return');
     await waitFor(async () => (await ok('list_folders')).folders.some((f) => f.id === folder && f.name === 'Office'), 5000,
       'the folder renamed');
     assert.deepEqual(await desk.program.problems(), []);
@@ -97,27 +94,17 @@ describe('context menus from the keyboard', { skip: programBuilt ? false : 'the 
     await desk.click('#sidebar .sidebar-item[data-filter="all"]');
     await desk.click(ROW());
     await focusIs(ROW());
-    await countOpenings();
-    await press('Menu');
-    await waitShown('#entry-context-menu');
-    await focusIs('#entry-context-copy-username');
-    const placed = await placement('entry-context-menu', ROW());
-    assert.ok(nearOwner(placed), `the menu is at the row: ${JSON.stringify(placed)}`);
-    assert.equal(placed.opened, 1, 'opened once');
-
-    await press('Up');
+    await openByKey('Menu', 'entry-context-menu', ROW(), '#entry-context-copy-username');
+    await desk.press('Up');
     await focusIs('#entry-context-delete');
-    await press('Escape');
-    await waitFor(async () => !(await desk.program.shown('#entry-context-menu')), 5000, 'the menu to close');
-    await focusIs(ROW());
+    await escapeBackTo('entry-context-menu', ROW());
 
-    await press('shift+F10');
-    await focusIs('#entry-context-copy-username');
+    await openByKey('shift+F10', 'entry-context-menu', ROW(), '#entry-context-copy-username');
     for (const next of ['#entry-context-copy-password', '#entry-context-edit', '#entry-context-duplicate']) {
-      await press('Down');
+      await desk.press('Down');
       await focusIs(next);
     }
-    await press('Return');
+    await desk.press('Return');
     await waitFor(async () => (await ok('list_entries')).entries.some((e) => e.title === 'Copy of Mail'), 5000, 'the duplicate');
     assert.equal(await desk.program.shown('#entry-context-menu'), false);
     assert.deepEqual(await desk.program.problems(), []);
