@@ -95,7 +95,6 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
     await p.until(`return document.getElementById('attachment-viewer-modal').classList.contains('hidden')`, 'the viewer to close');
   }
 
-
   const focusName = () => p.js(`const e = document.activeElement;
     return e?.id ? '#' + e.id : e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : null`);
 
