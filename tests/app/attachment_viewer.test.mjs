@@ -2,7 +2,7 @@
 // document comes from a blob: or data: URL, so each kind of file is checked for what a person sees: texts as
 // text in the page, HTML and SVG drawn in a frame where nothing runs, PDF pages drawn on a canvas. Pixels are
 // read from screenshots of the window (build/app-shots/attachment-viewer/).
-import { describe, test, before, after } from 'node:test';
+import { describe, test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -39,6 +39,10 @@ const MARKUP = {
     <script>${ESCAPE.replaceAll('NAME', 'svg')}</script></svg>`,
 };
 
+// Documents longer than the viewer: a text of 300 lines and a PDF of twelve pages.
+const LONG_TEXT = Array.from({ length: 300 }, (_, i) => `line ${i + 1}`).join('\n');
+const LONG = { 'long.txt': LONG_TEXT, 'pages.pdf': pdf_with_text('Page', 12) };
+
 // Distinct colours in a rectangle of a screenshot.
 async function colours(file, { left, top, width, height }) {
   const { stdout } = await run('convert', [file, '-crop', `${Math.round(width)}x${Math.round(height)}+${Math.round(left)}+${Math.round(top)}`,
@@ -58,7 +62,7 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
     p = await desk.launch();
     await coreSays('create_vault', { request: { password: PASSWORD } });
     entry = await coreSays('add_entry', { request: { title: 'Files' } });
-    const files = { ...TEXTS, ...MARKUP, 'statement.pdf': pdf_with_text('Hello PDF') };
+    const files = { ...TEXTS, ...MARKUP, ...LONG, 'statement.pdf': pdf_with_text('Hello PDF') };
     for (const [name, content] of Object.entries(files)) {
       writeFileSync(join(folder, name), content);
       await coreSays('add_attachment', { request: { entry_id: entry, path: join(folder, name) } });
@@ -78,10 +82,59 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
       && document.querySelector('#attachment-viewer-content > *') !== null`, `the viewer with ${name}`);
   }
 
+  // A test that failed midway leaves no viewer open over the next one's clicks.
+  afterEach(async () => {
+    await p.js(`if (!document.getElementById('attachment-viewer-modal').classList.contains('hidden')) {
+        document.getElementById('attachment-viewer-close').click();
+      }
+      return true`);
+  });
+
   async function close() {
     await desk.key('Escape');
     await p.until(`return document.getElementById('attachment-viewer-modal').classList.contains('hidden')`, 'the viewer to close');
   }
+
+  const focusName = () => p.js(`const e = document.activeElement;
+    return e?.id ? '#' + e.id : e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : null`);
+
+  // The focus stays on the close button: the keys that move through the document are read by the viewer.
+  test('a long text and a PDF of many pages read to their end by the keys, and back to their start', async () => {
+    for (const [name, scroller] of [['long.txt', 'pre'], ['pages.pdf', '.attachment-viewer-pdf']]) {
+      await view(name);
+      const scrolled = () => p.js(`const s = document.querySelector('#attachment-viewer-content > ${scroller}');
+        return { top: Math.round(s.scrollTop), end: s.scrollHeight - s.clientHeight, view: s.clientHeight }`);
+      const at = (want, what) => p.until(`const s = document.querySelector('#attachment-viewer-content > ${scroller}');
+        const top = Math.round(s.scrollTop), end = s.scrollHeight - s.clientHeight;
+        return (${want})(top, end) ? { top, end } : null`, `${name} ${what}`, 5000)
+        .catch(async (error) => { throw new Error(`${error.message}: ${JSON.stringify(await scrolled())}`); });
+      if (name.endsWith('.pdf')) {
+        await p.until(`return document.querySelectorAll('#attachment-viewer-content canvas').length === 12`, 'the twelve pages', 20000);
+      }
+      assert.equal(await focusName(), '#attachment-viewer-close');
+      const start = await scrolled();
+      assert.ok(start.end > start.view, `${name} is longer than the viewer: ${JSON.stringify(start)}`);
+      assert.equal(start.top, 0);
+
+      await desk.press('Page_Down');
+      const page = await at('(top) => top > 0', 'to move by PageDown');
+      assert.ok(page.top >= start.view / 2 && page.top <= start.view, `PageDown moves by about a view: ${page.top} of ${start.view}`);
+      await desk.press('Down');
+      await at(`(top) => top > ${page.top}`, 'to move by Down');
+      await desk.press('End');
+      await at('(top, end) => Math.abs(top - end) <= 1', 'at its end by End');
+      await desk.screenshot(`end-of-${name}`);
+      await desk.press('Page_Up');
+      await at('(top, end) => top < end - 1', 'to move by PageUp');
+      await desk.press('Home');
+      await at('(top) => top === 0', 'at its start by Home');
+      assert.equal(await focusName(), '#attachment-viewer-close', 'the focus stays on the close button');
+
+      // Space on the close button presses it.
+      await desk.press('space');
+      await p.until(`return document.getElementById('attachment-viewer-modal').classList.contains('hidden')`, 'Space to close the viewer');
+    }
+  });
 
   test('texts show as text in the page, never as markup', async () => {
     for (const [name, content] of Object.entries(TEXTS)) {
@@ -127,8 +180,17 @@ describe('the attachment viewer in the program', { skip: programBuilt ? false : 
       for (const [fx, fy] of [[0.1, 0.1], [0.6, 0.8]]) {
         await desk.xdotool('mousemove', String(Math.round(left + box[0] + box[2] * fx)), String(Math.round(top + box[1] + box[3] * fy)), 'click', '1');
       }
-      // Tab stays inside the viewer, and never loses the keys to the frame either.
-      await desk.key('Tab', 'shift+Tab');
+      // The focus is taken back from the frame to the close button, the viewer's one Tab stop: Tab and Shift+Tab
+      // keep it there, never on the frame, which would keep every key from the page.
+      await p.until(`return document.activeElement === document.getElementById('attachment-viewer-close')`, 'the focus back on Close');
+      await p.js(`window.__frame_focused = false;
+        document.addEventListener('focusin', (e) => { if (e.target.tagName === 'IFRAME') window.__frame_focused = true; }, true);
+        return true`);
+      for (const key of ['Tab', 'shift+Tab']) {
+        await desk.press(key);
+        assert.equal(await focusName(), '#attachment-viewer-close', `${name}: the focus after ${key}`);
+        assert.equal(await p.js('return window.__frame_focused'), false, `${name}: ${key} gave the frame the focus`);
+      }
       await close();
     }
   });

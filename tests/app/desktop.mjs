@@ -129,6 +129,18 @@ export class Desk {
   // Key presses in xdotool's names, one after the other: 'ctrl+l', 'Return', 'Escape'.
   async key(...keys) { await this.xdotool('key', ...keys); }
 
+  // One key press, done when the page has seen the key released: whatever the key does in the page is done.
+  // (A key released inside a framed document is never seen by the page.)
+  async press(key) {
+    const seen = await this.program.js(`if (window.__keyups === undefined) {
+        window.__keyups = 0;
+        document.addEventListener('keyup', () => { window.__keyups += 1; }, true);
+      }
+      return window.__keyups`);
+    await this.key(key);
+    await this.program.until(`return window.__keyups > ${seen}`, `the page to see ${key}`, 5000);
+  }
+
   // Types text; a line break is a press of Return (xdotool's own typing drops it).
   async type(text) {
     for (const [index, line] of text.split('\n').entries()) {

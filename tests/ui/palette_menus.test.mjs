@@ -81,14 +81,19 @@ describe('the command palette', () => {
 });
 
 describe('shortcuts and the Escape order', () => {
-  // Layers whose own modules are not part of this page yet are shown and closed plainly.
+  // Layers whose own modules are not part of this page yet are shown and closed plainly, holding the focus
+  // as every layer does once it shows.
   const PLAIN_LAYERS = ['note-fullscreen-overlay', 'settings-modal', 'attachment-viewer-modal', 'entry-modal'];
   const LAYERS = ['note-fullscreen-overlay', 'command-palette', 'settings-modal', 'add-section-modal', 'attachment-viewer-modal',
     'entry-modal', 'edit-section-modal', 'sidebar-context-menu', 'entry-context-menu'];
 
   async function open_layer(page, id) {
     if (PLAIN_LAYERS.includes(id)) {
-      await page.evaluate((i) => document.getElementById(i).classList.remove('hidden'), id);
+      await page.evaluate(async (i) => {
+        const { hold_focus_in } = await import('/src/frame/focus_hold.js');
+        document.getElementById(i).classList.remove('hidden');
+        hold_focus_in(document.getElementById(i));
+      }, id);
     } else if (id === 'command-palette') {
       await page.keyboard.press('Control+p');
     } else if (id === 'add-section-modal') {
@@ -104,7 +109,7 @@ describe('shortcuts and the Escape order', () => {
     }
   }
 
-  test('one Escape closes one layer, in a fixed order; the menus and the rename dialog stay; the lock overlay never goes', async (t) => {
+  test('one Escape closes one layer, the one on top; the menus and the rename dialog stay; the lock overlay never goes', async (t) => {
     const seed = vault_with({ folders: ['Work'], entries: [{ title: 'Mail', password: 'pw' }] });
     await with_page(t, { core: true, prepare: seed }, async ({ page, core, invocations }) => {
       await open_vault(page, { folders: 1, rows: 1 });
@@ -112,12 +117,14 @@ describe('shortcuts and the Escape order', () => {
         const { register_escape_closer, set_modal_open } = await import('/src/shared/dialogs.js');
         for (const id of ids) register_escape_closer(id, () => { document.getElementById(id).classList.add('hidden'); set_modal_open(false); });
       }, PLAIN_LAYERS);
+      // Each case opens its layers in order, the last on top.
       const cases = [
+        [['note-fullscreen-overlay', 'command-palette'], ['command-palette']],
         [['command-palette', 'note-fullscreen-overlay'], ['note-fullscreen-overlay']],
         [['settings-modal', 'command-palette'], ['command-palette']],
         [['add-section-modal', 'command-palette'], ['command-palette']],
         [['entry-modal', 'add-section-modal'], ['add-section-modal']],
-        [['attachment-viewer-modal', 'entry-modal'], ['attachment-viewer-modal']],
+        [['entry-modal', 'attachment-viewer-modal'], ['attachment-viewer-modal']],
         [['edit-section-modal'], []],
         [['sidebar-context-menu', 'entry-context-menu'], []],
       ];

@@ -1,13 +1,14 @@
-// A small PDF made here for the viewer's tests: one page with a line of text in a standard font above a
-// filled blue bar.
-export function pdf_with_text(text) {
+// A small PDF made here for the viewer's tests: `pages` pages (one unless asked), each with a line of text in
+// a standard font above a filled blue bar.
+export function pdf_with_text(text, pages = 1) {
   const stream = `BT /F1 24 Tf 30 100 Td (${text}) Tj ET 0 0 1 rg 30 20 240 40 re f`;
+  const page_numbers = Array.from({ length: pages }, (_, i) => 5 + i);
   const objects = [
     '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>',
-    `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`,
+    `<< /Type /Pages /Kids [${page_numbers.map((n) => `${n} 0 R`).join(' ')}] /Count ${pages} >>`,
     '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    `<< /Length ${stream.length} >>\nstream\n${stream}\nendstream`,
+    ...page_numbers.map(() => '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 3 0 R >> >> >>'),
   ];
   let out = '%PDF-1.4\n';
   const offsets = objects.map((body, i) => {

@@ -47,7 +47,7 @@ describe('the dialog controller', () => {
     });
   });
 
-  test('Escape closes only the first open layer of its order, and nothing while the lock overlay shows', async (t) => {
+  test('Escape closes only the layer on top, nothing when that layer stays open on Escape, nothing under the lock overlay', async (t) => {
     await with_page(t, {}, async ({ page }) => {
       const result = await page.evaluate(async () => {
         const dialogs = await import('/src/shared/dialogs.js');
@@ -59,12 +59,19 @@ describe('the dialog controller', () => {
         document.getElementById('lock-overlay').classList.remove('hidden');
         const under_lock = dialogs.close_top_on_escape();
         document.getElementById('lock-overlay').classList.add('hidden');
+        // A confirmation, which Escape leaves open, on top of both.
+        dialogs.open_dialog('delete-confirm-modal');
+        const under_confirmation = dialogs.close_top_on_escape();
+        const confirmation_open = dialogs.is_dialog_open('delete-confirm-modal');
+        dialogs.close_dialog('delete-confirm-modal');
         dialogs.close_top_on_escape();
         const after_one = [...closed];
         dialogs.close_top_on_escape();
-        return { under_lock, after_one, closed };
+        return { under_lock, under_confirmation, confirmation_open, after_one, closed };
       });
-      assert.deepEqual(result, { under_lock: false, after_one: ['security-modal'], closed: ['security-modal', 'import-modal'] });
+      assert.deepEqual(result, {
+        under_lock: false, under_confirmation: false, confirmation_open: true, after_one: ['import-modal'], closed: ['import-modal', 'security-modal'],
+      });
     });
   });
 });

@@ -10,12 +10,14 @@
 // locking closes it.
 import * as core from '../frame/command_client.js';
 import { by_id, el } from '../frame/dom.js';
+import { focus_holder } from '../frame/focus_hold.js';
 import { close_dialog, open_dialog, register_dialog } from '../shared/dialogs.js';
 import { forget_on_lock, lock_epoch } from '../shared/forget.js';
 import {
   base64_text, bytes_from_base64, image_type_for_filename, mime_type_for_filename, shown_as, text_of,
 } from './attachment_content.js';
 import { show_pdf_pages } from './pdf_pages.js';
+import { document_scroller, scroll_by_key } from './viewer_scroll_keys.js';
 
 // The object URL of what the viewer shows; revoked when it closes.
 let viewer_blob_url = null;
@@ -150,8 +152,20 @@ function keep_keys_out_of_frame() {
   });
 }
 
+// The focus stays on the close button, or falls to the page's body after a click into the
+// document, so the viewer reads the keys that move through a document while it is the top layer
+// and scrolls the document itself.
+function scroll_shown_document(event) {
+  const overlay = by_id(VIEWER);
+  if (event.defaultPrevented || !overlay || focus_holder() !== overlay) return;
+  if (event.target !== document.body && !overlay.contains(event.target)) return;
+  const content = by_id('attachment-viewer-content');
+  if (content && scroll_by_key(document_scroller(content), event)) event.preventDefault();
+}
+
 export function wire_attachment_viewer() {
   keep_keys_out_of_frame();
+  document.addEventListener('keydown', scroll_shown_document);
   register_dialog(VIEWER, {
     on_escape: close_attachment_viewer,
     on_close: forget_shown_content,

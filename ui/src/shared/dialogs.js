@@ -16,13 +16,16 @@
 // beneath it, and a dialog it was opened over, are inert, and Tab and Shift+Tab go round its own
 // controls. On closing it gives the focus back to the control that had it when it opened.
 import { by_id, hide, is_shown, show } from '../frame/dom.js';
-import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
+import { focus_holder, hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { forget_on_erase, forget_on_lock } from './forget.js';
 
 const registry = new Map();
 
-// Escape closes one thing per press: the first of these that shows. The lock overlay is never
-// among them, and while it shows Escape does nothing at all.
+// Escape closes one thing per press, and only the top layer (the one holding the focus): a layer
+// that Escape leaves open (a confirmation, an export, the password to reveal opened over the
+// settings) keeps Escape from the layers beneath it, which would otherwise close unseen. When no
+// layer holds the focus, the first of these that shows is closed. The lock overlay is never among
+// them, and while it shows Escape does nothing at all.
 const ESCAPE_ORDER = [
   'note-fullscreen-overlay',
   'command-palette',
@@ -159,9 +162,10 @@ function lock_overlay_shown() {
 // Answers whether Escape closed something.
 export function close_top_on_escape() {
   if (lock_overlay_shown()) return false;
-  for (const id of ESCAPE_ORDER) {
-    if (!is_shown(by_id(id))) continue;
-    const close = escape_closers.get(id);
+  const top = focus_holder();
+  const candidates = top ? [top.id] : ESCAPE_ORDER.filter((id) => is_shown(by_id(id)));
+  for (const id of candidates) {
+    const close = ESCAPE_ORDER.includes(id) ? escape_closers.get(id) : null;
     if (!close) continue;
     close();
     return true;

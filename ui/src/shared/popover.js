@@ -16,6 +16,7 @@ const open_popovers = new Set();
 //   inside         more elements whose clicks count as inside
 //   escape_closes  Escape closes it (default true)
 //   items          selector of the items the arrow keys move among
+//   focus_first    give its first item the focus on opening (a menu opened from the keyboard)
 //   group          popovers of one group are exclusive
 //   on_close       runs once when it closes, however it closed
 export function open_popover(options) {
@@ -45,6 +46,7 @@ export function open_popover(options) {
   };
   const arm = setTimeout(() => document.addEventListener('click', on_click, true), 0);
   popover.element.addEventListener('keydown', on_key);
+  if (popover.focus_first && popover.items) move_focus(panel, popover.items, 1);
 
   popover.close = () => {
     if (popover.closed) return;

@@ -1,6 +1,7 @@
 // The right-click menu of a login row: six actions on that entry without selecting it. It stays
-// open until a click outside it or a choice; Escape leaves it open. A right-click on another
-// row moves it there and makes it that entry's menu.
+// open until a click outside it or a choice; Escape leaves it open, unless it was opened from the
+// keyboard (then its first row has the focus, and Escape closes it back to the login's row). A
+// right-click on another row moves it there and makes it that entry's menu.
 import { by_id } from '../frame/dom.js';
 import { has_text } from '../frame/text.js';
 import { inject_icons } from '../frame/icons.js';
@@ -25,13 +26,14 @@ function show_rows_for(id) {
   by_id('entry-context-open-url')?.classList.toggle('hidden', !has_text(record?.url));
 }
 
-export function open_entry_context_menu(x, y, id) {
+export function open_entry_context_menu(x, y, id, { from_keyboard = false } = {}) {
   const menu = by_id('entry-context-menu');
   if (!menu) return;
   show_rows_for(id);
   // Opening again closes the earlier popover first; its closing must not clear the new id.
   menu_popover = open_popover({
-    element: menu, x, y, escape_closes: false, items: '.context-menu-item:not(.hidden)',
+    element: menu, x, y, escape_closes: from_keyboard, focus_first: from_keyboard,
+    items: '.context-menu-item:not(.hidden)',
     on_close: () => { menu_entry_id = null; },
   });
   menu_entry_id = id;

@@ -1,5 +1,6 @@
 // The right-click menu of a folder: add an entry into it, rename it, delete it. It stays open
-// until a click outside it or a choice; Escape leaves it open.
+// until a click outside it or a choice; Escape leaves it open, unless it was opened from the
+// keyboard (then its first row has the focus, and Escape closes it back to the folder).
 import * as core from '../frame/command_client.js';
 import { by_id } from '../frame/dom.js';
 import { state } from '../frame/state.js';
@@ -27,12 +28,12 @@ function close_section_menu() {
   menu_folder_id = null;
 }
 
-export function open_section_menu(x, y, id) {
+export function open_section_menu(x, y, id, { from_keyboard = false } = {}) {
   const menu = by_id('sidebar-context-menu');
   if (!menu) return;
   // Opening again closes the earlier popover first; its closing must not clear the new id.
   menu_popover = open_popover({
-    element: menu, x, y, escape_closes: false, items: '.context-menu-item',
+    element: menu, x, y, escape_closes: from_keyboard, focus_first: from_keyboard, items: '.context-menu-item',
     on_close: () => { menu_folder_id = null; },
   });
   menu_folder_id = id;
