@@ -182,6 +182,7 @@ TEST_F(AttachmentLeftoversTest, AnOlderVaultUnlockedInANewerFolderKeepsTheNewerA
     DriverProcess driver(root_.path());
     ASSERT_EQ(driver.call("unlock", unlock_args(kPassword)), kOk);
     EXPECT_EQ(driver.call("get_attachment", "{\"id\":\"" + newer + "\"}"), "{\"err\":\"Item not found\"}");
+    EXPECT_EQ(driver.call("delete_attachment", "{\"id\":\"" + newer + "\"}"), "{\"ok\":null}");
     EXPECT_TRUE(acknowledged(driver.call("add_entry", add_entry_args("written by the older vault"))));
     EXPECT_EQ(driver.call("get_attachment", "{\"id\":\"" + older + "\"}"), "{\"ok\":\"b2xkZXI=\"}");
   }

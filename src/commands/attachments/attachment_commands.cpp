@@ -89,8 +89,11 @@ Result<Uuid> cmd_add_attachment(CommandContext& context, AddAttachmentRequest re
 Result<void> cmd_delete_attachment(CommandContext& context, Uuid id) {
   return context.change_vault([&](store::Session& s, VaultRollback<Vault>& rollback) -> Result<void> {
     auto& attachments = s.vault.attachments;
-    if (const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id); meta != attachments.end())
-      attachments.erase(meta);
+    const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id);
+    // An id no record has is no error, but its file, if any, is not this vault's to remove: another copy of the
+    // vault may name it.
+    if (meta == attachments.end()) return {};
+    attachments.erase(meta);
     auto data_folder = store::session_data_folder(s.data_folder);
     if (!data_folder) return fail(std::move(data_folder.error()));
     // The file goes only once no saved record names it; until then it is set aside, put back should the save
