@@ -255,6 +255,15 @@ std::optional<EntryIdentity> entry_identity_in(const FolderHandle& folder, std::
   return EntryIdentity{info.st_dev, info.st_ino};
 }
 
+EntryKind entry_kind_in(const FolderHandle& folder, std::string_view name) noexcept {
+  const std::string entry(name);
+  struct stat info {};
+  if (::fstatat(folder.fd(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
+  if (S_ISREG(info.st_mode)) return EntryKind::RegularFile;
+  if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
+  return EntryKind::Other;
+}
+
 Result<void> replace_file_atomically(const std::filesystem::path& path,
                                      std::initializer_list<std::span<const std::uint8_t>> parts) {
   auto place = open_folder_of(path);

@@ -94,6 +94,10 @@ struct EntryIdentity {
 // The identity of what is at `name` in `folder` now; nothing when nothing is there or it cannot be looked at.
 std::optional<EntryIdentity> entry_identity_in(const FolderHandle& folder, std::string_view name) noexcept;
 
+// What is at `name` in `folder`, the entry itself (a link is Other, never followed).
+enum class EntryKind { Missing, RegularFile, Folder, Other };
+EntryKind entry_kind_in(const FolderHandle& folder, std::string_view name) noexcept;
+
 // The temporary file of one replacement of `target`: in the same folder, named "." + the target's name (its
 // first 200 bytes) + "." + 16 random hexadecimal digits + ".tmp". No two writers pick the same name, and no
 // writer reuses a name another has left behind.

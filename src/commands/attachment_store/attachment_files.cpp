@@ -1,7 +1,6 @@
 #include "commands/attachment_store/attachment_files.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,15 +54,12 @@ constexpr int kEmptyFolderDepthLimit = 32;
 bool remove_empty_folder(const store::FolderHandle& parent, const std::string& name, int depth) {
   if (depth < kEmptyFolderDepthLimit) {
     if (auto folder = parent.open_child(name, false)) {
-      for (const std::string& inner : store::folder_entries(*folder)) (void)remove_empty_folder(*folder, inner, depth + 1);
+      for (const std::string& inner : store::folder_entries(*folder)) {
+        (void)remove_empty_folder(*folder, inner, depth + 1);
+      }
     }
   }
   return ::unlinkat(parent.fd(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
-}
-
-bool is_folder_in(const store::FolderHandle& parent, const std::string& name) {
-  struct stat info {};
-  return ::fstatat(parent.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -80,7 +76,8 @@ std::vector<LeftInAttachments> remove_all_attachment_files(const store::FolderHa
   }
   for (const std::string& name : store::folder_entries(*dir)) {
     if (store::remove_file_in(*dir, name) || remove_empty_folder(*dir, name, 0)) continue;
-    left.push_back({std::string(store::kAttachmentsDirName) + "/" + name, is_folder_in(*dir, name)});
+    const bool is_folder = store::entry_kind_in(*dir, name) == store::EntryKind::Folder;
+    left.push_back({std::string(store::kAttachmentsDirName) + "/" + name, is_folder});
   }
   // An empty attachments folder that cannot go (a mount point, say) holds nothing of the old vault: it is kept.
   if (left.empty()) (void)::unlinkat(data_folder.fd(), store::kAttachmentsDirName, AT_REMOVEDIR);

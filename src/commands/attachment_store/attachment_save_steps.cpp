@@ -1,9 +1,5 @@
 #include "commands/attachment_store/attachment_save_steps.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 
@@ -58,17 +54,6 @@ std::optional<WaitingFile> waiting_file(std::string_view name) {
   const std::string_view original = name.substr(0, name.size() - kSetAsideSuffix.size());
   if (auto id = attachment_file_id(original)) return WaitingFile{*id, std::string(original)};
   return std::nullopt;
-}
-
-// What an entry of the folder is, the entry itself (a link not followed).
-enum class EntryKind { Missing, RegularFile, Folder, Other };
-
-EntryKind entry_kind(const FolderHandle& dir, const std::string& name) noexcept {
-  struct stat info {};
-  if (::fstatat(dir.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
-  if (S_ISREG(info.st_mode)) return EntryKind::RegularFile;
-  if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
-  return EntryKind::Other;
 }
 
 // Puts back every set-aside file of `names` that is still set aside.
@@ -151,14 +136,14 @@ void settle_attachment_files(const FolderHandle& dir,
                              const std::function<bool(std::string_view id)>& is_named) noexcept {
   for (const std::string& name : store::folder_entries(dir)) {
     if (auto waiting = waiting_file(name)) {
-      if (is_named(waiting->id) && entry_kind(dir, name) == EntryKind::RegularFile) {
+      if (is_named(waiting->id) && store::entry_kind_in(dir, name) == store::EntryKind::RegularFile) {
         (void)store::rename_without_replacing_in(dir, name, waiting->named_as);
       } else {
         (void)store::remove_file_in(dir, name);  // never a folder
       }
     } else if (auto id = attachment_file_id(name); id && !is_named(*id)) {
       // Some other copy of the vault may name a whole file here; a link or a special file is none of ours.
-      if (entry_kind(dir, name) == EntryKind::Other) (void)store::remove_file_in(dir, name);
+      if (store::entry_kind_in(dir, name) == store::EntryKind::Other) (void)store::remove_file_in(dir, name);
     }
   }
   (void)dir.sync();
