@@ -236,6 +236,34 @@ Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::s
   return {};
 }
 
+Result<void> rename_without_replacing_in(const FolderHandle& folder, std::string_view from, std::string_view to) {
+  const std::string source(from), target(to);
+  if (::renameat2(folder.fd(), source.c_str(), folder.fd(), target.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return fail(folder_write_error(folder, errno));
+  // A file system without that kind of rename: a second link, which never replaces, then the old name goes.
+  if (::linkat(folder.fd(), source.c_str(), folder.fd(), target.c_str(), 0) != 0) {
+    return fail(folder_write_error(folder, errno));
+  }
+  (void)::unlinkat(folder.fd(), source.c_str(), 0);
+  return {};
+}
+
+std::optional<EntryIdentity> entry_identity_in(const FolderHandle& folder, std::string_view name) noexcept {
+  const std::string entry(name);
+  struct stat info {};
+  if (::fstatat(folder.fd(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return EntryIdentity{info.st_dev, info.st_ino};
+}
+
+EntryKind entry_kind_in(const FolderHandle& folder, std::string_view name) noexcept {
+  const std::string entry(name);
+  struct stat info {};
+  if (::fstatat(folder.fd(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Missing;
+  if (S_ISREG(info.st_mode)) return EntryKind::RegularFile;
+  if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
+  return EntryKind::Other;
+}
+
 Result<void> replace_file_atomically(const std::filesystem::path& path,
                                      std::initializer_list<std::span<const std::uint8_t>> parts) {
   auto place = open_folder_of(path);

@@ -81,6 +81,22 @@ Result<bool> remove_file_in(const FolderHandle& folder, std::string_view name);
 bool entry_exists_in(const FolderHandle& folder, std::string_view name) noexcept;
 // Renames `from` to `to` within `folder`, replacing what `to` named.
 Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::string_view to);
+// The same, but never over something already at `to`: that is left as it is and the rename fails ("File exists").
+Result<void> rename_without_replacing_in(const FolderHandle& folder, std::string_view from, std::string_view to);
+
+// What one entry of a folder is: its device and inode, as the entry itself has them (a link is not followed).
+// A file replaced by a rename has another identity than the one it replaced.
+struct EntryIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const EntryIdentity&) const = default;
+};
+// The identity of what is at `name` in `folder` now; nothing when nothing is there or it cannot be looked at.
+std::optional<EntryIdentity> entry_identity_in(const FolderHandle& folder, std::string_view name) noexcept;
+
+// What is at `name` in `folder`, the entry itself (a link is Other, never followed).
+enum class EntryKind { Missing, RegularFile, Folder, Other };
+EntryKind entry_kind_in(const FolderHandle& folder, std::string_view name) noexcept;
 
 // The temporary file of one replacement of `target`: in the same folder, named "." + the target's name (its
 // first 200 bytes) + "." + 16 random hexadecimal digits + ".tmp". No two writers pick the same name, and no

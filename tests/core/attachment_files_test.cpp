@@ -68,78 +68,34 @@ TEST_F(AttachmentFilesTest, RefusesWhatItMustNotReadWithoutBlocking) {
   for (const auto& [path, text] : cases) EXPECT_EQ(refusal(path), text) << path;
 }
 
-TEST_F(AttachmentFilesTest, StoresASealedFileOwnerOnlyAndRemovesItWithAnyLeftover) {
-  const std::string id = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
-  const auto key = crypto::random_array<crypto::kKeySize>();
-  const std::vector<std::uint8_t> plain = {1, 2, 3, 0, 255};
-  auto sealed = seal_attachment(plain, key);
-  ASSERT_TRUE(sealed);
-  ASSERT_TRUE(store_attachment_file(test::open_folder(dir_), id, *sealed));
+// What an erase or a new vault leaves of the attachments folder: files, links (never followed) and folders that
+// hold only empty folders go; a folder holding a file is reported as a folder; once nothing is left, the
+// attachments folder itself goes.
+TEST_F(AttachmentFilesTest, EmptyingRemovesFilesLinksAndEmptyFoldersAndReportsWhatStays) {
+  const fs::path attachments = dir_ / "attachments";
+  const fs::path outside = dir_ / "outside";
+  fs::create_directories(outside / "empty");
+  write_file("outside/kept.txt", 3);
+  fs::create_directories(attachments / "a" / "b" / "c");
+  fs::create_directories(attachments / "kept" / "empty");
+  write_file("attachments/kept/inside.txt", 3);
+  write_file("attachments/0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10.bin", 40);
+  fs::create_directory_symlink(outside, attachments / "link");
 
-  const fs::path file = dir_ / (id + ".bin");
-  EXPECT_EQ(fs::file_size(file), plain.size() + 40);
-  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_FALSE(fs::exists(dir_ / (id + ".tmp")));
-  auto opened = read_attachment(test::open_folder(dir_), id, key);
-  ASSERT_TRUE(opened);
-  EXPECT_TRUE(std::ranges::equal(opened->span(), plain));
+  const auto left = remove_all_attachment_files(test::open_folder(dir_));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "attachments/kept");
+  EXPECT_TRUE(left[0].is_folder);
+  EXPECT_TRUE(fs::exists(attachments / "kept" / "inside.txt"));
+  EXPECT_FALSE(fs::exists(attachments / "kept" / "empty"));
+  EXPECT_TRUE(fs::exists(outside / "kept.txt") && fs::exists(outside / "empty"));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(attachments)) ++entries;
+  EXPECT_EQ(entries, 1u);
 
-  write_file(id + ".new", 50);
-  remove_attachment_files(test::open_folder(dir_), id);
-  EXPECT_FALSE(fs::exists(file));
-  EXPECT_FALSE(fs::exists(dir_ / (id + ".new")));
-  remove_attachment_files(test::open_folder(dir_), id);  // nothing left to remove: no failure
-}
-
-// The attachment's file is written through a temporary file of its own: a FIFO or a link at the old fixed
-// temporary name is never opened, and a link or FIFO at the final name is replaced, never written through.
-TEST_F(AttachmentFilesTest, StoringNeverOpensWhatStandsAtItsNames) {
-  const std::string id = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
-  const auto key = crypto::random_array<crypto::kKeySize>();
-  auto sealed = seal_attachment(std::vector<std::uint8_t>{1, 2, 3}, key);
-  ASSERT_TRUE(sealed);
-  const fs::path outside = write_file("outside.txt", 10, 'o');
-  ASSERT_EQ(::mkfifo((dir_ / (id + ".tmp")).c_str(), 0600), 0);
-  fs::create_symlink(outside, dir_ / (id + ".bin"));
-  ASSERT_TRUE(store_attachment_file(test::open_folder(dir_), id, *sealed));
-  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / (id + ".bin"))));
-  EXPECT_EQ(fs::file_size(outside), 10u);
-  EXPECT_EQ(fs::symlink_status(dir_ / (id + ".tmp")).type(), fs::file_type::fifo);
-
-  // A folder at the final name cannot be replaced: the store fails and leaves no temporary file.
-  const std::string other = "1e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
-  fs::create_directories(dir_ / (other + ".bin") / "inside");
-  EXPECT_EQ(store_attachment_file(test::open_folder(dir_), other, *sealed).error(),
-            AppError::serialization("Is a directory (os error 21)"));
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp") &&
-                 entry.path().filename() != id + ".tmp") << entry.path();
-  }
-}
-
-TEST_F(AttachmentFilesTest, InterruptedWritesAreClearedButNeverTheStagedNewFiles) {
-  const std::string id = "0e7a6b52-8f0e-4bd4-9c11-5e6d9b2f4a10";
-  const fs::path bin = dir_ / (id + ".bin");
-  const fs::path pending = dir_ / (id + ".new");
-  const std::vector<fs::path> leftovers = {
-      dir_ / (id + ".tmp"),
-      store::replacement_temp_path(bin),
-      store::replacement_temp_path(pending),
-  };
-  const std::vector<fs::path> kept = {
-      bin, pending, dir_ / "notes.tmp", dir_ / "0E7A6B52-8F0E-4BD4-9C11-5E6D9B2F4A10.tmp",
-      store::replacement_temp_path(dir_ / "notes.txt"), dir_ / (id + ".tmp.bak"),
-  };
-  for (const auto& path : leftovers) write_file(path.filename().string(), 5);
-  for (const auto& path : kept) write_file(path.filename().string(), 5);
-  const fs::path folder_leftover = store::replacement_temp_path(bin);
-  fs::create_directory(folder_leftover);
-
-  remove_interrupted_attachment_writes(test::open_folder(dir_));
-
-  for (const auto& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
-  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
-  EXPECT_TRUE(fs::is_directory(folder_leftover));
+  fs::remove(attachments / "kept" / "inside.txt");
+  EXPECT_TRUE(remove_all_attachment_files(test::open_folder(dir_)).empty());
+  EXPECT_FALSE(fs::exists(attachments));
 }
 
 }  // namespace

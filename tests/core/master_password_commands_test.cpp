@@ -211,6 +211,7 @@ TEST_F(MasterPasswordTest, AnAttachmentThatCannotBeRemovedIsReportedAndTheEraseC
     create_vault("correct horse");
     const fs::path attachments = data_dir() / "attachments";
     fs::create_directories(attachments / "a folder");
+    write_file(attachments / "a folder" / "the user's own.txt", "y");  // a folder with a file in it is kept
     write_file(attachments / "0b6f5e2a-6c43-4bd4-9c11-5e6d9b2f4a10.bin", "x");
     const std::string answered =
         erase ? answer("erase_vault", password_request("correct horse")) : answer("reset_vault");

@@ -258,8 +258,9 @@ describe('erase', () => {
   test('files of the old vault that could not be removed are named as a warning after the erase', async (t) => {
     await with_page(t, { core: true, prepare: vault_with('Alpha') }, async ({ page, core }) => {
       await open_vault(page);
-      // a folder inside the attachments folder is never removed by the core
+      // a folder inside the attachments folder that holds a file is never removed by the core
       fs.mkdirSync(path.join(core.data_dir, 'com.quorix.app', 'attachments', 'kept'), { recursive: true });
+      fs.writeFileSync(path.join(core.data_dir, 'com.quorix.app', 'attachments', 'kept', 'notes.txt'), 'the user\'s own');
       await open_erase(page);
       await page.fill('#erase-master-password', MASTER);
       await press(page, 'erase-do');

@@ -8,11 +8,9 @@
 #include <span>
 #include <cerrno>
 
-#include "commands/attachment_store/attachment_rekey.hpp"
 #include "store/atomic_file.hpp"
 #include "store/bounded_file_read.hpp"
 #include "store/storage_location.hpp"
-#include "model/uuid.hpp"
 #include "text/utf8_text.hpp"
 
 namespace quorix::commands {
@@ -48,70 +46,41 @@ Result<crypto::SecretBytes> read_attachment_source(const std::string& path) {
 
 namespace {
 
-// The canonical text of an attachment id: what attachment file names are made of.
-bool is_id_text(std::string_view text) {
-  auto id = Uuid::parse(text);
-  return id && id->to_string() == text;
-}
+// Deeper than any folder a person would nest there: below it nothing is removed.
+constexpr int kEmptyFolderDepthLimit = 32;
 
-// `<id><extension>` for an attachment id.
-bool is_id_with(std::string_view name, std::string_view extension) {
-  return name.size() > extension.size() && name.ends_with(extension) &&
-         is_id_text(name.substr(0, name.size() - extension.size()));
-}
-
-bool is_interrupted_write(std::string_view name) {
-  if (is_id_with(name, ".tmp")) return true;  // the fixed temporary name of earlier versions
-  const auto target = store::replacement_temp_target(name);
-  return target && (is_id_with(*target, ".bin") || is_id_with(*target, ".new"));
-}
-
-// The id of an attachment's file or of its re-encrypted copy; nothing for any other name.
-std::optional<std::string_view> attachment_file_id(std::string_view name) {
-  for (const std::string_view extension : {std::string_view(".bin"), std::string_view(".new")}) {
-    if (is_id_with(name, extension)) return name.substr(0, name.size() - extension.size());
+// Removes the folder `name` in `parent` when it holds nothing but folders that hold nothing, at any depth (a link
+// is never followed, and a file inside keeps its folder); whether it is gone.
+bool remove_empty_folder(const store::FolderHandle& parent, const std::string& name, int depth) {
+  if (depth < kEmptyFolderDepthLimit) {
+    if (auto folder = parent.open_child(name, false)) {
+      for (const std::string& inner : store::folder_entries(*folder)) {
+        (void)remove_empty_folder(*folder, inner, depth + 1);
+      }
+    }
   }
-  return std::nullopt;
+  return ::unlinkat(parent.fd(), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT;
 }
 
 }  // namespace
 
-Result<void> store_attachment_file(const store::FolderHandle& dir, std::string_view id_text,
-                                   std::span<const std::uint8_t> sealed_file) {
-  return store::replace_file_atomically(dir, attachment_file_name(id_text), {sealed_file});
-}
-
-void remove_attachment_files(const store::FolderHandle& dir, std::string_view id_text) noexcept {
-  (void)store::remove_file_in(dir, attachment_file_name(id_text));
-  (void)store::remove_file_in(dir, attachment_pending_name(id_text));
-}
-
-void remove_interrupted_attachment_writes(const store::FolderHandle& dir) noexcept {
-  store::remove_leftover_files(dir, is_interrupted_write);
-}
-
-void remove_unnamed_attachment_files(const store::FolderHandle& dir,
-                                     const std::function<bool(std::string_view id)>& is_named) noexcept {
-  store::remove_leftover_files(dir, [&](std::string_view name) {
-    const auto id = attachment_file_id(name);
-    return id && !is_named(*id);
-  });
-}
-
-std::vector<std::string> remove_all_attachment_files(const store::FolderHandle& data_folder) {
-  std::vector<std::string> left;
+std::vector<LeftInAttachments> remove_all_attachment_files(const store::FolderHandle& data_folder) {
+  std::vector<LeftInAttachments> left;
   auto dir = data_folder.open_child(store::kAttachmentsDirName, false);
   if (!dir) {
     // Nothing there is nothing left; anything else at the name is reported, not followed.
-    if (store::entry_exists_in(data_folder, store::kAttachmentsDirName)) left.emplace_back(store::kAttachmentsDirName);
+    if (store::entry_exists_in(data_folder, store::kAttachmentsDirName)) {
+      left.push_back({store::kAttachmentsDirName, false});
+    }
     return left;
   }
   for (const std::string& name : store::folder_entries(*dir)) {
-    if (!store::remove_file_in(*dir, name)) left.push_back(std::string(store::kAttachmentsDirName) + "/" + name);
+    if (store::remove_file_in(*dir, name) || remove_empty_folder(*dir, name, 0)) continue;
+    const bool is_folder = store::entry_kind_in(*dir, name) == store::EntryKind::Folder;
+    left.push_back({std::string(store::kAttachmentsDirName) + "/" + name, is_folder});
   }
-  if (left.empty() && ::unlinkat(data_folder.fd(), store::kAttachmentsDirName, AT_REMOVEDIR) != 0 && errno != ENOENT) {
-    left.emplace_back(store::kAttachmentsDirName);
-  }
+  // An empty attachments folder that cannot go (a mount point, say) holds nothing of the old vault: it is kept.
+  if (left.empty()) (void)::unlinkat(data_folder.fd(), store::kAttachmentsDirName, AT_REMOVEDIR);
   return left;
 }
 

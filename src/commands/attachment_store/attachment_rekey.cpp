@@ -42,6 +42,11 @@ Result<crypto::SecretBytes> settle_and_open(const FolderHandle& dir, std::string
                                             std::span<const std::uint8_t, crypto::kKeySize> key) {
   const std::string target = attachment_file_name(id);
   const std::string pending = attachment_pending_name(id);
+  // An add whose final rename failed after its vault was saved: the file is whole, and the vault names it.
+  if (const std::string unsaved = attachment_unsaved_name(id);
+      !store::entry_exists_in(dir, target) && store::entry_exists_in(dir, unsaved)) {
+    (void)store::rename_without_replacing_in(dir, unsaved, target);
+  }
   if (store::entry_exists_in(dir, pending)) {
     auto opened = open_attachment_file(dir, pending, key);
     if (opened) {
@@ -60,6 +65,8 @@ Result<crypto::SecretBytes> settle_and_open(const FolderHandle& dir, std::string
 std::string attachment_file_name(std::string_view id) { return with_extension(id, ".bin"); }
 
 std::string attachment_pending_name(std::string_view id) { return with_extension(id, ".new"); }
+
+std::string attachment_unsaved_name(std::string_view id) { return with_extension(id, ".unsaved"); }
 
 Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> plaintext,
                                                   std::span<const std::uint8_t, crypto::kKeySize> key) {

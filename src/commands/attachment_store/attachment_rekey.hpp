@@ -28,12 +28,15 @@ inline constexpr std::size_t kAttachmentHeaderSize = crypto::kNonceSize;
 std::string attachment_file_name(std::string_view id);
 // `<id>.new`: the same attachment re-encrypted under a new key, waiting for its rename.
 std::string attachment_pending_name(std::string_view id);
+// `<id>.unsaved`: a new attachment's file before the vault that names it is saved (attachment_save_steps.hpp).
+std::string attachment_unsaved_name(std::string_view id);
 
 // The bytes of an attachment file for `plaintext` under `key`, with a fresh nonce.
 Result<std::vector<std::uint8_t>> seal_attachment(std::span<const std::uint8_t> plaintext,
                                                   std::span<const std::uint8_t, crypto::kKeySize> key);
 
-// The plaintext of the attachment `id` under the current key, after settling a leftover `<id>.new`.
+// The plaintext of the attachment `id` under the current key, after settling a leftover `<id>.new` (and giving an
+// `<id>.unsaved` its final name when there is no `<id>.bin`: the caller reads only what the saved vault names).
 // A missing or unreadable file is `NotFound`; a file too short for its nonce or one that does not open under
 // `key` is `VaultCorrupted`.
 Result<crypto::SecretBytes> read_attachment(const store::FolderHandle& dir, std::string_view id,

@@ -1,10 +1,10 @@
 #include "commands/attachments/attachment_commands.hpp"
 
 #include <algorithm>
-#include <memory>
 
 #include "commands/attachment_store/attachment_files.hpp"
 #include "commands/attachment_store/attachment_rekey.hpp"
+#include "commands/attachment_store/attachment_save_steps.hpp"
 #include "store/attachment_key.hpp"
 #include "crypto/random.hpp"
 #include "store/storage_location.hpp"
@@ -60,12 +60,9 @@ Result<Uuid> add_attachment_in(store::Session& session, const AddAttachmentReque
   const Uuid id = Uuid::generate_v4();
   auto sealed = seal_attachment(source->span(), key->span());
   if (!sealed) return fail(std::move(sealed.error()));
-  auto dir = store::session_attachments_folder(session.data_folder);
-  if (!dir) return fail(std::move(dir.error()));
-  const std::string id_text = id.to_string();
-  auto shared_dir = std::make_shared<store::FolderHandle>(std::move(*dir));
-  rollback.on_rollback([shared_dir, id_text] { remove_attachment_files(*shared_dir, id_text); });
-  if (auto stored = store_attachment_file(*shared_dir, id_text, *sealed); !stored)
+  auto data_folder = store::session_data_folder(session.data_folder);
+  if (!data_folder) return fail(std::move(data_folder.error()));
+  if (auto stored = store_new_attachment_file(*data_folder, id.to_string(), *sealed, rollback); !stored)
     return fail(std::move(stored.error()));
   vault.attachments.push_back(
       AttachmentMeta{id, request.entry_id, std::move(filename), source->size(), UtcTime::now()});
@@ -90,22 +87,19 @@ Result<Uuid> cmd_add_attachment(CommandContext& context, AddAttachmentRequest re
 }
 
 Result<void> cmd_delete_attachment(CommandContext& context, Uuid id) {
-  auto guard = context.lock_session();
-  if (!guard) return fail(std::move(guard.error()));
-  auto session = guard->require();
-  if (!session) return fail(std::move(session.error()));
-  store::Session& open = **session;
-  VaultRollback<Vault> rollback(open.vault);
-  auto& attachments = open.vault.attachments;
-  if (const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id); meta != attachments.end())
+  return context.change_vault([&](store::Session& s, VaultRollback<Vault>& rollback) -> Result<void> {
+    auto& attachments = s.vault.attachments;
+    const auto meta = std::ranges::find(attachments, id, &AttachmentMeta::id);
+    // An id no record has is no error, but its file, if any, is not this vault's to remove: another copy of the
+    // vault may name it.
+    if (meta == attachments.end()) return {};
     attachments.erase(meta);
-  auto dir = store::session_attachments_folder(open.data_folder);
-  if (!dir) return fail(std::move(dir.error()));
-  if (auto saved = rollback.commit([&] { return store::persist_vault(open); }); !saved)
-    return fail(std::move(saved.error()));
-  // Only once no saved record names it: a failed save must not leave a record whose file is gone.
-  remove_attachment_files(*dir, id.to_string());
-  return {};
+    auto data_folder = store::session_data_folder(s.data_folder);
+    if (!data_folder) return fail(std::move(data_folder.error()));
+    // The file goes only once no saved record names it; until then it is set aside, put back should the save
+    // fail.
+    return set_aside_attachment_files(*data_folder, {id.to_string()}, rollback);
+  });
 }
 
 }  // namespace quorix::commands

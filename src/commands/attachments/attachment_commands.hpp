@@ -18,8 +18,8 @@ namespace quorix::commands {
 // folder `attachments` beside the vault file.
 std::vector<AttachmentMeta> attachment_list(const Vault& vault, const Uuid& entry_id);
 Result<std::string> attachment_base64(const store::Session& session, const Uuid& id);
-// Writes the attachment file and appends its record; `rollback` removes the file again should the change not be
-// saved.
+// Writes the attachment file and appends its record; `rollback` gives the file its final name once the change is
+// saved, and removes it again should the change not be saved.
 Result<Uuid> add_attachment_in(store::Session& session, const AddAttachmentRequest& request,
                                VaultRollback<Vault>& rollback);
 

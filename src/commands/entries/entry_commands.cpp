@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "commands/attachment_store/attachment_files.hpp"
+#include "commands/attachment_store/attachment_save_steps.hpp"
 #include "commands/entries/entry_list_answer.hpp"
 #include "commands/entries/entry_rules.hpp"
 #include "commands/entries/item_position.hpp"
@@ -121,27 +121,20 @@ Result<void> cmd_update_entry(CommandContext& context, UpdateEntryRequest reques
 
 Result<void> cmd_delete_entry(CommandContext& context, DeleteEntryRequest request) {
   trace::trace_command("delete_entry", "id", request.id.to_string(), "delete entry");
-  // The session's own data folder, taken while the session is held: the files are removed there afterwards.
-  Result<store::FolderHandle> data_folder = fail(AppError::vault_locked());
-  // The ids of the deleted entry's attachments; nothing when no entry has the id.
-  auto removed = context.change_vault([&](store::Session& session) -> Result<std::optional<std::vector<Uuid>>> {
+  return context.change_vault([&](store::Session& session, VaultRollback<Vault>& rollback) -> Result<void> {
     Vault& vault = session.vault;
     // An unknown id is no error; the vault is saved all the same.
-    if (!has_item(vault.entries, request.id)) return std::nullopt;
-    data_folder = store::session_data_folder(session.data_folder);
+    if (!has_item(vault.entries, request.id)) return {};
     delete_into_trash(vault, vault.entries, request.id, TrashItemType::Entry, entry_to_value);
-    return take_entry_attachments(vault, request.id);
+    std::vector<std::string> attachment_ids;
+    for (const Uuid& id : take_entry_attachments(vault, request.id)) attachment_ids.push_back(id.to_string());
+    if (attachment_ids.empty()) return {};
+    auto data_folder = store::session_data_folder(session.data_folder);
+    if (!data_folder) return fail(std::move(data_folder.error()));
+    // Files go only once the saved vault no longer names them: after a failed save the entry and its attachments
+    // are still there, and so must their files be.
+    return set_aside_attachment_files(*data_folder, attachment_ids, rollback);
   });
-  if (!removed) return fail(removed.error());
-
-  // Files go only once the saved vault no longer names them: after a failed save the entry and its attachments
-  // are still there, and so must their files be.
-  if (*removed && data_folder) {
-    if (auto dir = data_folder->open_child(store::kAttachmentsDirName, false)) {
-      for (const Uuid& id : **removed) remove_attachment_files(*dir, id.to_string());
-    }
-  }
-  return {};
 }
 
 Result<void> cmd_reorder_entries(CommandContext& context, ReorderEntriesRequest request) {

@@ -36,12 +36,18 @@ class VaultRollback {
   // run in reverse order of registration, after the vault is restored.
   void on_rollback(std::function<void()> undo) { undo_steps_.push_back(std::move(undo)); }
 
-  // Saves with `save` (the session's persist_vault). On success the change stays; on failure the vault is
-  // restored when this guard ends and the save's error is returned.
+  // A change outside the vault that may only happen once the vault is saved with the change (a file that gets
+  // its final name, one set aside that goes). Steps run in order of registration, right after the save.
+  void after_save(std::function<void()> step) { saved_steps_.push_back(std::move(step)); }
+
+  // Saves with `save` (the session's persist_vault). On success the change stays and the after-save steps run;
+  // on failure the vault is restored when this guard ends and the save's error is returned.
   template <class Save>
   Result<void> commit(Save&& save) {
     Result<void> saved = std::forward<Save>(save)();
-    if (saved) committed_ = true;
+    if (!saved) return saved;
+    committed_ = true;
+    for (auto& step : saved_steps_) step();
     return saved;
   }
 
@@ -49,6 +55,7 @@ class VaultRollback {
   Vault& vault_;
   Vault before_;
   std::vector<std::function<void()>> undo_steps_;
+  std::vector<std::function<void()>> saved_steps_;
   bool committed_ = false;
 };
 

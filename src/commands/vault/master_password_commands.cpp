@@ -30,9 +30,11 @@ Result<std::optional<LeftoverFiles>> delete_vault_files(const store::DataFolderC
   if (auto removed = store::remove_file_in(*folder, store::kVaultFileName); !removed) {
     return fail(std::move(removed.error()));
   }
-  std::vector<std::string> left = remove_all_attachment_files(*folder);
+  const std::vector<LeftInAttachments> left = remove_all_attachment_files(*folder);
   if (left.empty()) return std::nullopt;
-  return LeftoverFiles{std::move(left)};
+  LeftoverFiles leftover;
+  for (const LeftInAttachments& item : left) leftover.files_not_removed.push_back(item.name);
+  return leftover;
 }
 
 // Seals every attachment file again under the key `new_password` gives, as `.new` files beside the old ones.

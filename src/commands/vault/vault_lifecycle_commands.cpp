@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/attachment_store/attachment_files.hpp"
+#include "commands/attachment_store/attachment_save_steps.hpp"
 #include "commands/vault/password_rules.hpp"
 #include "store/atomic_file.hpp"
 #include "store/data_folder_lock.hpp"
@@ -66,12 +67,11 @@ Result<store::DataFolderClaim> claim_for_session() {
   return claim;
 }
 
-// The attachments folder of an unlocked vault holds only the files its records name. An add cut short between
-// writing its file and saving the vault, or a removal cut short between the save and removing the file, leaves a
-// file no record names; the vault just read is the one every later save starts from, so such a file can never
-// be read again. Only while no other session of this process has had the folder since its lock was taken
-// (other processes are kept out by the lock): then no other vault of this process can name a file there.
-void remove_unnamed_attachments(const store::Session& unlocked) {
+// What kills left in the attachments folder between a file's write and the vault's save is finished against the
+// vault just read (attachment_save_steps.hpp): the vault saved last is the one the waiting files were waiting
+// for. Only while no other session of this process has had the folder since its lock was taken (other processes
+// are kept out by the lock): then no other vault of this process can be saving there.
+void settle_attachments(const store::Session& unlocked) {
   if (!unlocked.data_folder.holds() || !unlocked.data_folder.sole_claim_since_lock()) return;
   auto folder = unlocked.data_folder.open_folder();
   if (!folder) return;
@@ -79,20 +79,25 @@ void remove_unnamed_attachments(const store::Session& unlocked) {
   if (!attachments) return;  // none yet, or not a folder we would use
   std::set<std::string, std::less<>> named;
   for (const AttachmentMeta& meta : unlocked.vault.attachments) named.insert(meta.id.to_string());
-  remove_unnamed_attachment_files(*attachments, [&](std::string_view id) { return named.contains(id); });
+  settle_attachment_files(*attachments, [&](std::string_view id) { return named.contains(id); });
+}
+
+// How the refusal of a new vault names what is left: a folder as a folder, anything else as a file.
+std::string described(const LeftInAttachments& left) {
+  return (left.is_folder ? "the folder " : "the file ") + left.name;
 }
 
 // The attachments folder of a new vault starts empty: files an erase cut short left behind would otherwise be
-// kept beside a vault that never named them. What cannot be removed fails the creation before any vault file is
-// written. While another session of this process holds the folder its records may name files there: they stay,
-// and the first unlock that holds the folder alone removes what the vault then open does not name.
+// kept beside a vault that never named them. Empty folders go too, and an empty attachments folder that cannot
+// be removed (a mount point) is used as it is. What cannot be removed fails the creation before any vault file is
+// written. While another session of this process holds the folder its records may name files there: they stay.
 Result<void> clear_earlier_attachments(const store::DataFolderClaim& claim) {
   if (!claim.sole_claim_since_lock()) return {};
   auto folder = claim.open_folder();
   if (!folder) return fail(std::move(folder.error()));
-  const std::vector<std::string> left = remove_all_attachment_files(*folder);
+  const std::vector<LeftInAttachments> left = remove_all_attachment_files(*folder);
   if (left.empty()) return {};
-  std::string text = "Cannot remove the files an earlier vault left: " + left.front();
+  std::string text = "Cannot remove what an earlier vault left: " + described(left.front());
   if (left.size() > 1) text += " and " + std::to_string(left.size() - 1) + " more";
   return fail(AppError::serialization(std::move(text)));
 }
@@ -167,7 +172,7 @@ Result<OkResponse> cmd_unlock(CommandContext& context, UnlockRequest request) {
                           loaded->kdf_level, std::move(*claim)};
   // With the holder locked: an unlock of this process that claims the folder meanwhile cannot add a file there
   // before the clearing is over.
-  return install_session(context, std::move(session), remove_unnamed_attachments);
+  return install_session(context, std::move(session), settle_attachments);
 }
 
 Result<void> cmd_lock(CommandContext& context) {
