@@ -8,6 +8,27 @@
 
 export const THEMES = ['dark', 'light', 'high-contrast', 'nord', 'solarized-dark', 'solarized-light', 'midnight', 'sepia'];
 
+// Runs in the page: shows the theme and waits for its colours. Colours change through their (shortened)
+// transitions, and a busy machine may start one a frame late: this answers once no transition runs and every
+// colour under the selector `under` held for a frame.
+export async function settle_theme({ theme, under }) {
+  document.documentElement.setAttribute('data-theme', theme);
+  const frame = () => new Promise((done) => requestAnimationFrame(done));
+  const colours = () => [...document.querySelectorAll(`${under}, ${under} *`)]
+    .map((element) => { const style = getComputedStyle(element); return `${style.color}|${style.backgroundColor}`; })
+    .join(';');
+  const running = () => document.getAnimations()
+    .filter((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().endTime !== Infinity);
+  for (let before = null, tries = 0; tries < 300; tries += 1) {
+    await Promise.allSettled(running().map((animation) => animation.finished));
+    await frame();
+    const now = colours();
+    if (now === before && running().length === 0) return true;
+    before = now;
+  }
+  throw new Error(`the colours of theme ${theme} never settled`);
+}
+
 // Runs in the page: colours read from computed styles, composited and compared.
 function colour_kit() {
   const parse = (value) => {

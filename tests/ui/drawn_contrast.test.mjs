@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { page_suite } from './harness.mjs';
 import { open_vault, until, vault_with } from './login_helpers.mjs';
-import { THEMES, focus_ring_below, texts_below_aa } from './drawn_contrast.mjs';
+import { THEMES, focus_ring_below, settle_theme, texts_below_aa } from './drawn_contrast.mjs';
 
 const with_page = page_suite({ before, after });
 
@@ -18,27 +18,8 @@ const LOGINS = [
     notes: 'Recovery questions are in the safe.', icon: 'mail' },
 ];
 
-// Shows the theme and waits for its colours. Colours change through their (shortened) transitions, and a busy
-// machine may start one a frame late: the walk reads them once no transition runs and every colour under the
-// selector held for a frame.
 async function show_theme(page, theme, selector) {
-  await page.evaluate(async ({ t, under }) => {
-    document.documentElement.setAttribute('data-theme', t);
-    const frame = () => new Promise((done) => requestAnimationFrame(done));
-    const colours = () => [...document.querySelectorAll(`${under}, ${under} *`)]
-      .map((element) => { const style = getComputedStyle(element); return `${style.color}|${style.backgroundColor}`; })
-      .join(';');
-    const running = () => document.getAnimations()
-      .filter((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().endTime !== Infinity);
-    for (let before = null, tries = 0; tries < 300; tries += 1) {
-      await Promise.allSettled(running().map((animation) => animation.finished));
-      await frame();
-      const now = colours();
-      if (now === before && running().length === 0) return;
-      before = now;
-    }
-    throw new Error(`the colours of theme ${t} never settled`);
-  }, { t: theme, under: selector });
+  await page.evaluate(settle_theme, { theme, under: selector });
 }
 
 async function walk_themes(page, selector) {
