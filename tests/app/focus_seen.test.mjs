@@ -24,16 +24,7 @@ describe('the focus as the program draws it', { skip: programBuilt ? false : 'th
   const focusedId = () => js('return document.activeElement?.id ?? null');
   const showTheme = (theme, under) => js(`return await (${settle_theme})(${JSON.stringify({ theme, under })})`);
 
-  async function openVault(commands = []) {
-    await desk.launch();
-    await ok('create_vault', { request: { password: PASSWORD } });
-    const answers = [];
-    for (const [cmd, args] of commands) answers.push(await ok(cmd, args));
-    await js('location.reload(); return true');
-    await desk.program.loaded(2);
-    await waitShown('#vault-screen');
-    return answers;
-  }
+  const openVault = (commands) => desk.openVault(PASSWORD, commands);
 
   // Presses Tab until the focused element matches `selector`, at most `limit` times.
   async function tabTo(selector, limit = 20) {

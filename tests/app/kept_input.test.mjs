@@ -24,16 +24,7 @@ describe('what was typed and what is kept', { skip: programBuilt ? false : 'the 
   const values = (...ids) => js(`return ${JSON.stringify(ids)}.map((id) => document.getElementById(id).value)`);
   const textOf = (id) => js(`return document.getElementById('${id}').textContent`);
 
-  async function openVault(commands = []) {
-    await desk.launch();
-    await ok('create_vault', { request: { password: PASSWORD } });
-    const answers = [];
-    for (const [cmd, args] of commands) answers.push(await ok(cmd, args));
-    await js('location.reload(); return true');
-    await desk.program.loaded(2);
-    await waitShown('#vault-screen');
-    return answers;
-  }
+  const openVault = (commands) => desk.openVault(PASSWORD, commands);
 
   async function openFromSettings(button, dialog) {
     await desk.click('#settings-btn');
