@@ -64,6 +64,19 @@ export class Desk {
     return this.program;
   }
 
+  // Starts the program on a new vault with `password`, runs the core's `commands` ([name, args] pairs, each
+  // to be answered yes) and loads the page again, as after a start, with the vault shown. Answers their answers.
+  async openVault(password, commands = []) {
+    const program = await this.launch();
+    await program.expectOk('create_vault', { request: { password } });
+    const answers = [];
+    for (const [cmd, args] of commands) answers.push(await program.expectOk(cmd, args));
+    await program.js('location.reload(); return true');
+    await program.loaded(2);
+    await waitFor(() => program.shown('#vault-screen'), 15000, 'the vault to show');
+    return answers;
+  }
+
   // The program's main window, once it is mapped.
   async window() {
     this.windowId ??= await this.findWindow('Quorix', this.program.child.pid);

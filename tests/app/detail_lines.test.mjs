@@ -137,7 +137,7 @@ describe('values and titles in the detail panel', { skip: programBuilt ? false :
     for (const [i, password] of passwords.entries()) {
       logins.push(await coreSays(p, 'add_entry', { request: { title: `Login ${i}`, username: 'ann', password } }));
     }
-    const card = { name: 'Travel card', cardholder_name: 'Alexandra Montgomery-Fitzwilliam', number: '4111111111111111', cvv: '7373' };
+    const card = { name: 'Travel card for the northern warehouse', cardholder_name: 'Alexandra Montgomery-Fitzwilliam', number: '4111111111111111', cvv: '7373' };
     const cardId = await coreSays(p, 'add_card', { request: card });
     await p.js('location.reload(); return true');
     await p.loaded(2);
@@ -160,6 +160,10 @@ describe('values and titles in the detail panel', { skip: programBuilt ? false :
 
     await desk.click('#sidebar .sidebar-item[data-view="cards"]');
     await desk.click(`#entry-list .entry-item[data-card-id="${cardId}"]`);
+    // The list's narrow column cuts the card's name: hovering it shows the name whole.
+    const listed = await p.js(`${LAYOUT} const title = '#entry-list .entry-item[data-card-id="${cardId}"] .entry-item-title';
+      return { ...of(title), hover: document.querySelector(title).title }`);
+    assert.deepEqual(listed, { lines: 1, cut: true, ellipsis: true, broken: [], hover: card.name });
     await desk.click('#view-card-btn');
     await p.until(`return document.querySelector('#detail-panel .field-value-masked') === null`, 'the card revealed');
     const fields = await p.js(`${WHOLE} return ['card-number-display', 'card-cardholder-display', 'card-cvv-display']

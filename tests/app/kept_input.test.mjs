@@ -1,8 +1,8 @@
 // What a person typed, and what the vault holds, survive a refusal, with real key presses on a desktop with
 // a window manager: a refused password change, export or import keeps what was typed; the strength badge of a
-// masked password shows its word; an editor saves a record the core keeps (an expired card, a login whose URL
-// has no scheme) when the user changed another field, and still checks a field the user changed. Screens are
-// photographed into build/app-shots/kept-input/.
+// masked password is drawn as discs, its word shows with the password; an editor saves a record the core
+// keeps (an expired card, a login whose URL has no scheme) when the user changed another field, and still
+// checks a field the user changed. Screens are photographed into build/app-shots/kept-input/.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { programBuilt, waitFor } from './harness.mjs';
@@ -24,16 +24,7 @@ describe('what was typed and what is kept', { skip: programBuilt ? false : 'the 
   const values = (...ids) => js(`return ${JSON.stringify(ids)}.map((id) => document.getElementById(id).value)`);
   const textOf = (id) => js(`return document.getElementById('${id}').textContent`);
 
-  async function openVault(commands = []) {
-    await desk.launch();
-    await ok('create_vault', { request: { password: PASSWORD } });
-    const answers = [];
-    for (const [cmd, args] of commands) answers.push(await ok(cmd, args));
-    await js('location.reload(); return true');
-    await desk.program.loaded(2);
-    await waitShown('#vault-screen');
-    return answers;
-  }
+  const openVault = (commands) => desk.openVault(PASSWORD, commands);
 
   async function openFromSettings(button, dialog) {
     await desk.click('#settings-btn');
@@ -100,19 +91,24 @@ describe('what was typed and what is kept', { skip: programBuilt ? false : 'the 
     await waitGone('#import-modal');
   });
 
-  test('the strength badge shows its word while the password is masked', async () => {
+  test('the strength badge is drawn as discs while the password is masked and as its word once it shows', async () => {
     const ids = await openVault([['add_entry', { request: { title: 'Strong', password: 'correct-horse-battery-staple-42!' } }],
       ['add_entry', { request: { title: 'Weak', password: 'abc' } }]]);
     for (const [index, word] of ['Strong', 'Weak'].entries()) {
       await desk.click(`#entry-list .entry-item[data-id="${ids[index]}"]`);
       await until(`return document.querySelector('#detail-panel .detail-entry-header h2')?.textContent === '${word}'
         && document.querySelector('#detail-panel .pwd-strength') !== null`, `the detail of ${word}`);
-      const drawn = await js(`const box = document.querySelector('#detail-panel .detail-password .value');
+      const drawn = () => js(`const box = document.querySelector('#detail-panel .detail-password .value');
         const badge = box.querySelector('.pwd-strength');
         return { masked: box.classList.contains('masked'), word: badge.textContent,
           badge: getComputedStyle(badge).webkitTextSecurity, password: getComputedStyle(box.querySelector('.pwd-display')).webkitTextSecurity }`);
-      assert.deepEqual(drawn, { masked: true, word, badge: 'none', password: 'disc' });
-      await desk.screenshot(`badge-${word.toLowerCase()}`);
+      // Only the badge's colours tell the strength while the password is masked.
+      assert.deepEqual(await drawn(), { masked: true, word, badge: 'disc', password: 'disc' });
+      await desk.screenshot(`badge-${word.toLowerCase()}-masked`);
+      await desk.click('#detail-panel .detail-password .reveal-btn');
+      await until(`return !document.querySelector('#detail-panel .detail-password .value').classList.contains('masked')`, 'the password shown');
+      assert.deepEqual(await drawn(), { masked: false, word, badge: 'none', password: 'none' });
+      await desk.screenshot(`badge-${word.toLowerCase()}-shown`);
     }
   });
 

@@ -101,6 +101,21 @@ for (const pair of PAIRS) {
   });
 }
 
+// The focus ring is drawn on whatever lies under a control: the window, a panel, a dialog or a hovered row.
+test('the focus ring reaches 3:1 on every background of every theme', () => {
+  const below = [];
+  for (const theme of THEMES) {
+    const properties = theme_properties(theme);
+    const ring = resolve('var(--focus-ring)', properties);
+    assert.equal(ring.alpha, 1, `the ring is opaque in ${theme}`);
+    for (const background of ['--bg-deep', '--bg-main', '--bg-elevated', '--bg-hover']) {
+      const figure = contrast(ring.rgb, resolve(`var(${background})`, properties).rgb);
+      if (figure < 3) below.push(`${theme} ${background} ${figure.toFixed(2)}`);
+    }
+  }
+  assert.deepEqual(below, []);
+});
+
 test('the contrast arithmetic matches known pairs', () => {
   const white = [255, 255, 255];
   const black = [0, 0, 0];

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { page_suite } from './harness.mjs';
 import { open_vault, until, vault_with } from './login_helpers.mjs';
-import { THEMES, texts_below_aa } from './drawn_contrast.mjs';
+import { THEMES, focus_ring_below, settle_theme, texts_below_aa } from './drawn_contrast.mjs';
 
 const with_page = page_suite({ before, after });
 
@@ -18,30 +18,55 @@ const LOGINS = [
     notes: 'Recovery questions are in the safe.', icon: 'mail' },
 ];
 
+async function show_theme(page, theme, selector) {
+  await page.evaluate(settle_theme, { theme, under: selector });
+}
+
 async function walk_themes(page, selector) {
   const found = {};
   for (const theme of THEMES) {
-    // Colours change through their (shortened) transitions, and a busy machine may start one a frame late:
-    // the walk reads them once no transition runs and every colour under the selector held for a frame.
-    await page.evaluate(async ({ t, under }) => {
-      document.documentElement.setAttribute('data-theme', t);
-      const frame = () => new Promise((done) => requestAnimationFrame(done));
-      const colours = () => [...document.querySelectorAll(`${under}, ${under} *`)]
-        .map((element) => { const style = getComputedStyle(element); return `${style.color}|${style.backgroundColor}`; })
-        .join(';');
-      const running = () => document.getAnimations()
-        .filter((animation) => animation.playState === 'running' && animation.effect?.getComputedTiming().endTime !== Infinity);
-      for (let before = null, tries = 0; tries < 300; tries += 1) {
-        await Promise.allSettled(running().map((animation) => animation.finished));
-        await frame();
-        const now = colours();
-        if (now === before && running().length === 0) return;
-        before = now;
-      }
-      throw new Error(`the colours of theme ${t} never settled`);
-    }, { t: theme, under: selector });
+    await show_theme(page, theme, selector);
     const below = await page.evaluate(texts_below_aa, selector);
     if (below.length > 0) found[theme] = below;
+  }
+  return found;
+}
+
+// The focused element, as its place in the document (null for the body), and whether it opens a list.
+const focused = () => {
+  const element = document.activeElement;
+  if (!element || element === document.body) return null;
+  return { at: [...document.querySelectorAll('*')].indexOf(element), opens_list: element.matches('.custom-select-trigger') };
+};
+
+// Tab from the top of the page (inside an open dialog, from the top of the dialog) round to the first stop
+// again, in every theme: each stop's ring, and in each custom select reached, the option the arrow keys put
+// the focus on. What falls short, per theme.
+async function walk_focus(page, selector) {
+  const found = {};
+  for (const theme of THEMES) {
+    await show_theme(page, theme, selector);
+    await page.evaluate(() => document.activeElement?.blur());
+    const below = [];
+    const seen = new Set();
+    for (let out_of_page = 0; out_of_page < 2;) {
+      await page.keyboard.press('Tab');
+      const stop = await page.evaluate(focused);
+      if (stop === null) { out_of_page += 1; continue; }
+      out_of_page = 0;
+      if (seen.has(stop.at)) break;
+      seen.add(stop.at);
+      below.push(...await page.evaluate(focus_ring_below));
+      if (!stop.opens_list) continue;
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('ArrowDown');
+      assert.ok(await page.evaluate(() => document.activeElement.matches('.custom-select-option')), 'the arrow key reaches an option');
+      below.push(...await page.evaluate(focus_ring_below));
+      await page.keyboard.press('Escape');
+      assert.equal((await page.evaluate(focused))?.at, stop.at, 'Escape closes the list back to its trigger');
+    }
+    assert.ok(seen.size > 1, `the walk reached the Tab stops (${seen.size})`);
+    if (below.length > 0) found[theme] = [...new Set(below)];
   }
   return found;
 }
@@ -115,14 +140,40 @@ test('every kind\'s list and detail reach AA in every theme: cards in each expir
     found['rendered note'] = await walk_themes(page, '#detail-panel');
     await open_item(page, 'totp', 'GitHub');
     found['2FA'] = await walk_themes(page, '#detail-panel');
+    // Codes drawn, the used one among them (struck through, and as readable as the others).
     await open_item(page, 'backupCodes', 'Recovery');
+    await page.waitForSelector('#backup-codes-list .backup-code-row.used');
     found['backup codes'] = await walk_themes(page, '#detail-panel');
     assert.deepEqual(found, Object.fromEntries(Object.keys(found).map((key) => [key, {}])));
   });
 });
 
+test('every Tab stop and the option under the keyboard in each list show their focus at 3:1 in every theme', async (t) => {
+  await with_page(t, { core: true, prepare: vault_with(LOGINS, ...OTHER_KINDS) }, async ({ page }) => {
+    await open_vault(page);
+    const found = {};
+    await open_row(page, 'Mail');
+    found.vault = await walk_focus(page, 'body');
+    await page.click('#edit-entry-btn');
+    await page.waitForSelector('#entry-modal:not(.hidden)');
+    found.editor = await walk_focus(page, '#entry-modal');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#entry-modal', { state: 'hidden' });
+    await page.click('#settings-btn');
+    await page.waitForSelector('#settings-modal:not(.hidden)');
+    found.settings = await walk_focus(page, '#settings-modal');
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#settings-modal', { state: 'hidden' });
+    await open_item(page, 'backupCodes', 'Recovery');
+    await page.waitForSelector('#backup-codes-list .backup-code-row');
+    found['backup codes'] = await walk_focus(page, 'body');
+    assert.deepEqual(found, { vault: {}, editor: {}, settings: {}, 'backup codes': {} });
+  });
+});
+
 // The walk finds what it is meant to find: #333 on #888 is 3.56:1, too faint for small text and enough for
-// large; a see-through black layer over white draws a grey the text is measured against.
+// large; a see-through black layer over white draws a grey the text is measured against; a box faded to 30 %
+// fades its white background and its black text alike into the grey beneath it.
 test('the walk measures small and large text and composites see-through layers', async (t) => {
   await with_page(t, {}, async ({ page }) => {
     await page.evaluate(() => {
@@ -138,8 +189,10 @@ test('the walk measures small and large text and composites see-through layers',
       add(box, { color: '#333', fontSize: '14px' }, 'probe-small');
       add(box, { color: '#333', fontSize: '24px' }, 'probe-large');
       add(add(box, { background: '#fff' }), { background: 'rgba(0, 0, 0, 0.5)', color: '#777' }, 'probe-layered');
+      add(add(box, { background: '#fff', opacity: '0.3' }), { color: '#000' }, 'probe-faded');
     });
     const probes = (await page.evaluate(texts_below_aa, 'body')).filter((line) => line.includes('probe-'));
-    assert.deepEqual(probes, ['p "probe-small" 3.56:1 (#333333 on #888888)', 'p "probe-layered" 1.13:1 (#777777 on #808080)']);
+    assert.deepEqual(probes, ['p "probe-small" 3.56:1 (#333333 on #888888)', 'p "probe-layered" 1.13:1 (#777777 on #808080)',
+      'p "probe-faded" 2.79:1 (#5f5f5f on #acacac)']);
   });
 });

@@ -116,5 +116,6 @@ export function move_focus_in_holder(event) {
   } else {
     target = (inside ? stops.find((stop) => follows(stop, active)) : null) ?? stops[0];
   }
-  target.focus();
+  // A key moved it, so it shows its ring: WebKitGTK gives a button focused from a script none otherwise.
+  target.focus({ focusVisible: true });
 }

@@ -163,7 +163,7 @@ function init_locale_select_search() {
   field.addEventListener('keydown', (event) => {
     if (event.key === 'ArrowDown') {
       event.preventDefault();
-      options().find((option) => !option.classList.contains('hidden'))?.focus();
+      options().find((option) => !option.classList.contains('hidden'))?.focus({ focusVisible: true });
     } else if (event.key === 'Escape') {
       close_custom_select(element);
       element.querySelector('.custom-select-trigger')?.focus();

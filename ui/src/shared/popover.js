@@ -93,5 +93,6 @@ function move_focus(panel, selector, step) {
   if (items.length === 0) return;
   const at = items.indexOf(document.activeElement);
   const next = at === -1 ? (step > 0 ? 0 : items.length - 1) : (at + step + items.length) % items.length;
-  items[next].focus();
+  // An arrow key moved it, so it shows its ring: WebKitGTK gives an item focused from a script none otherwise.
+  items[next].focus({ focusVisible: true });
 }

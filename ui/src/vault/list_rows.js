@@ -41,9 +41,11 @@ function allowed_icon(name, fallback) {
   return typeof name === 'string' && state.allowed_icons.includes(name) ? name : fallback;
 }
 
+// The title, which a narrow column cuts with an ellipsis, shows whole on hover (it is a name, never a
+// secret); the subtitle may hold a mask and gets no such text.
 function text_block(title, ...subtitle) {
   return el('div', { class: 'entry-item-info' },
-    el('div', { class: 'entry-item-title' }, title),
+    el('div', { class: 'entry-item-title', title }, title),
     el('div', { class: 'entry-item-subtitle' }, ...subtitle));
 }
 
