@@ -1,7 +1,7 @@
 // Where the focus goes after a control has done its work, with real key presses on a desktop with a window
 // manager: it stays on the control, goes to the control's replacement when the control is drawn anew or
-// swapped for another, or goes back to what opened a dialog; it never falls to the page's body, from where
-// the next Tab would start again at the header. Screens are photographed into build/app-shots/focus-kept/.
+// swapped for another, or goes back to what opened a dialog, and shows its ring there; it never falls to the
+// page's body, from where the next Tab would start again at the header. Screens are photographed into build/app-shots/focus-kept/.
 import { describe, test, before, after } from 'node:test';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -47,11 +47,14 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
     return e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') + data.join('')`);
   const focusIs = (what) => waitFor(async () => (await focused()) === what, 5000, `the focus on ${what}`)
     .catch(async (error) => { throw new Error(`${error.message}; it is on ${await focused()}`); });
+  // WebKitGTK draws no ring on a control the page focuses itself unless the page asks for one: after a key the
+  // control that keeps or takes the focus shows its ring, as one reached by Tab does.
+  const ringed = () => until(`return document.activeElement?.matches(':focus-visible') ?? false`, 'the focused control to show its ring');
   // The control takes the focus as Tab would give it, and the key is pressed on it.
   async function press(selector, key) {
     await waitShown(selector);
     const control = `document.querySelector(${JSON.stringify(selector)})`;
-    await js(`${control}.focus(); return true`);
+    await js(`${control}.focus({ focusVisible: true }); return true`);
     await until(`return document.activeElement === ${control}`, `the focus on ${selector}`);
     await desk.key(key);
   }
@@ -85,6 +88,7 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       await press(`#detail-panel ${k.star}`, 'Return');
       await waitFor(starred, 5000, `the ${k.kind} starred`);
       await focusIs(k.star);
+      await ringed();
       await desk.key('Tab');
       await focusIs(k.next);
       await waitFor(() => kept(k, ids[n], true), 5000, `the core to keep the ${k.kind}'s star`);
@@ -112,6 +116,7 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
         }
         await until(`return document.querySelector('.card-cvv-display')?.textContent === '123'`, 'the card shown');
         await focusIs('#hide-card-btn');
+        await ringed();
         await desk.screenshot(`card-shown${viewPassword ? '-after-prompt' : ''}`);
         await desk.key('Return');
         await until(`return document.querySelector('.card-cvv-display')?.textContent !== '123'`, 'the card masked');
@@ -283,6 +288,7 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       await c.after_key?.();
       await until(c.acted, `${c.name}: done`);
       await focusIs(c.focus);
+      await ringed();
       if (c.next) {
         await desk.key('Tab');
         await focusIs(c.next);

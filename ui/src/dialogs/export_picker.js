@@ -8,6 +8,7 @@
 import { by_id } from '../frame/dom.js';
 import { open_popover } from '../shared/popover.js';
 import { export_scope } from './export_formats.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const open_pickers = new Map();
 const LIST_MAX_HEIGHT = 260;
@@ -88,7 +89,7 @@ function open_export_picker(prefix) {
     on_close: () => open_pickers.delete(prefix),
   });
   open_pickers.set(prefix, popover);
-  container.querySelector('.export-scope-option.selected')?.focus({ preventScroll: true });
+  focus_control(container.querySelector('.export-scope-option.selected'), { preventScroll: true });
 }
 
 function choose(prefix, option) {
@@ -96,7 +97,7 @@ function choose(prefix, option) {
   select.value = option.getAttribute('data-value');
   sync_export_dropdown(prefix);
   close_export_picker(prefix);
-  trigger.focus();
+  focus_control(trigger);
   // the scope pickers' hint follows the select's change event
   select.dispatchEvent(new Event('change', { bubbles: true }));
 }

@@ -14,6 +14,7 @@ import { register_escape_closer, set_modal_open } from '../shared/dialogs.js';
 import { lock_front_end } from '../way_in/locking.js';
 import { render_section } from '../vault/render_section.js';
 import { set_active_sidebar_item } from '../vault/sidebar.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 function show_codes() {
   state.section = 'totp';
@@ -86,7 +87,7 @@ function close_command_palette() {
   set_modal_open(document.querySelector('.modal-overlay:not(.hidden)') !== null);
   const opener = palette_opener;
   palette_opener = null;
-  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) opener.focus();
+  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) focus_control(opener);
 }
 
 function run_palette_command(cmd) {

@@ -18,6 +18,7 @@ import {
 } from './attachment_content.js';
 import { show_pdf_pages } from './pdf_pages.js';
 import { document_scroller, scroll_by_key } from './viewer_scroll_keys.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 // The object URL of what the viewer shows; revoked when it closes.
 let viewer_blob_url = null;
@@ -146,7 +147,7 @@ function keep_keys_out_of_frame() {
   window.addEventListener('blur', () => {
     setTimeout(() => {
       if (document.activeElement?.matches('#attachment-viewer-content > .attachment-viewer-frame')) {
-        by_id('attachment-viewer-close')?.focus();
+        focus_control(by_id('attachment-viewer-close'));
       }
     });
   });

@@ -9,6 +9,7 @@ import { inject_icons } from '../frame/icons.js';
 import { register_escape_closer } from '../shared/dialogs.js';
 import { forget_on_lock } from '../shared/forget.js';
 import { is_markdown_note, note_content, note_title, show_note_view } from './note_text.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const OVERLAY = 'note-fullscreen-overlay';
 
@@ -28,7 +29,7 @@ export function open_note_fullscreen(note) {
   const had_focus = document.activeElement;
   opener = had_focus && had_focus !== document.body && !overlay.contains(had_focus) ? had_focus : null;
   hold_focus_in(overlay);
-  by_id('note-fullscreen-close').focus();
+  focus_control(by_id('note-fullscreen-close'));
 }
 
 function close_note_fullscreen() {
@@ -38,7 +39,7 @@ function close_note_fullscreen() {
   if (focus_was_inside) document.activeElement.blur();
   hide(overlay);
   release_focus_from(overlay);
-  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) opener.focus();
+  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) focus_control(opener);
   opener = null;
   document.body.classList.remove('note-fullscreen-open');
   by_id('note-fullscreen-title').textContent = '';

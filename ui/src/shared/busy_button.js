@@ -7,6 +7,7 @@
 // The flags are named by their action ('saving_note', 'unlocking' …); only the action's own
 // module asks after its flag.
 import { is_drawn } from '../frame/dom.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const running = new Set();
 
@@ -25,7 +26,7 @@ function label_node(button) {
 function give_focus_back(button) {
   const now = document.activeElement;
   if (now !== null && now !== document.body && now !== button) return;
-  if (is_drawn(button)) button.focus({ preventScroll: true });
+  if (is_drawn(button)) focus_control(button, { preventScroll: true });
 }
 
 export async function run_busy(flag, button, busy_label, task) {

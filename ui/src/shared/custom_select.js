@@ -6,6 +6,7 @@
 // of .custom-select-option[data-value]; then the native select #ID (aria-hidden, tabindex -1).
 // Code that sets a native select's value itself calls refresh_custom_select afterwards.
 import { close_popovers, open_popover } from './popover.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const wired = new WeakSet();
 const open_selects = new WeakMap();
@@ -166,13 +167,13 @@ function init_locale_select_search() {
       options().find((option) => !option.classList.contains('hidden'))?.focus({ focusVisible: true });
     } else if (event.key === 'Escape') {
       close_custom_select(element);
-      element.querySelector('.custom-select-trigger')?.focus();
+      focus_control(element.querySelector('.custom-select-trigger'));
     }
   });
   after_trigger_click.set(element, () => {
     if (!element.classList.contains('open')) return;
     field.value = '';
     for (const option of options()) option.classList.remove('hidden');
-    field.focus();
+    focus_control(field);
   });
 }

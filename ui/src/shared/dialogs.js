@@ -18,6 +18,7 @@
 import { by_id, hide, is_shown, show } from '../frame/dom.js';
 import { focus_holder, hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { forget_on_erase, forget_on_lock } from './forget.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const registry = new Map();
 
@@ -122,7 +123,7 @@ export function open_dialog(id) {
     if (scrolled.scrollTop !== 0) scrolled.scrollTop = 0;
   }
   const target = entry?.focus ? overlay.querySelector(entry.focus) : first_field(overlay);
-  target?.focus();
+  focus_control(target);
 }
 
 export function close_dialog(id) {
@@ -139,7 +140,7 @@ export function close_dialog(id) {
   if (!any_dialog_open()) set_modal_open(false);
   if (was_open) entry?.on_close?.(overlay);
   if (was_open && entry && (focus_was_inside || document.activeElement === document.body)) {
-    opener_to_refocus(entry)?.focus();
+    focus_control(opener_to_refocus(entry));
   }
 }
 

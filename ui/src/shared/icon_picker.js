@@ -7,6 +7,7 @@ import { el } from '../frame/dom.js';
 import { inject_icons } from '../frame/icons.js';
 import { state } from '../frame/state.js';
 import { open_popover } from './popover.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const open_pickers = new WeakMap();
 
@@ -29,7 +30,7 @@ function open_picker(picker, trigger) {
     on_close: () => open_pickers.delete(picker),
   });
   open_pickers.set(picker, popover);
-  picker.querySelector('.icon-picker-option.selected')?.focus();
+  focus_control(picker.querySelector('.icon-picker-option.selected'));
 }
 
 function wire_once(picker) {

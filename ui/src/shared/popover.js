@@ -4,6 +4,7 @@
 // moves the focus among its items with the arrow keys. Popovers of one group are exclusive:
 // opening one closes the others of its group. When it closes with the focus inside it (a choice
 // made, Escape), the focus goes back to the control that had it when it opened.
+import { focus_control } from '../frame/focus_ring.js';
 
 const open_popovers = new Set();
 
@@ -58,7 +59,7 @@ export function open_popover(options) {
     const focus_was_inside = popover.element.contains(document.activeElement) && document.activeElement !== had_focus;
     (popover.hide ?? ((el) => el.classList.add('hidden')))(popover.element);
     popover.on_close?.();
-    if (focus_was_inside && had_focus !== document.body && had_focus?.isConnected) had_focus.focus();
+    if (focus_was_inside && had_focus !== document.body && had_focus?.isConnected) focus_control(had_focus);
   };
   open_popovers.add(popover);
   return popover;

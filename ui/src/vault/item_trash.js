@@ -15,6 +15,7 @@ import { forget_entry_details } from '../detail/detail_caches.js';
 import { detail_shows, show_detail_empty } from '../detail/detail_panel.js';
 import { forget_shown_entry } from '../detail/shown_entry.js';
 import { render_current_list } from './lists.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 // The core's own reason, or a fixed text when it gave none.
 const reason_or = (fallback) => (reason) => reason || fallback;
@@ -86,9 +87,9 @@ function focus_list() {
   if (!list || list.closest('.hidden')) return;
   const stop = list.querySelector('.entry-item[tabindex="0"]');
   if (stop) {
-    stop.focus({ preventScroll: true });
+    focus_control(stop, { preventScroll: true });
     return;
   }
   if (!list.hasAttribute('tabindex')) list.tabIndex = -1;
-  list.focus({ preventScroll: true });
+  focus_control(list, { preventScroll: true });
 }

@@ -11,6 +11,7 @@
 // rows): one row, the cursor, takes the focus; the arrows, Home and End move the cursor, the
 // list scrolling so that its row is drawn and in view; Enter opens the row as a click does.
 import { el } from '../frame/dom.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 // Lists up to this long are drawn whole.
 const WINDOW_MIN_ROWS = 60;
@@ -45,7 +46,7 @@ function mark_cursor(row, on) {
 function hold_focus(list) {
   if (!list.hasAttribute('tabindex')) list.tabIndex = -1;
   handing_focus = true;
-  list.focus({ preventScroll: true });
+  focus_control(list, { preventScroll: true });
   handing_focus = false;
 }
 
@@ -126,7 +127,7 @@ function place(force, view) {
   // cursor's row when it is drawn, else on the list, which holds the Tab stop then.
   if (had_focus && (document.activeElement === drawing.list || !drawing.list.contains(document.activeElement))) {
     const row = drawing.built.get(drawing.cursor);
-    if (row) row.focus({ preventScroll: true });
+    if (row) focus_control(row, { preventScroll: true });
     else hold_focus(drawing.list);
   }
   watch_size(wanted[0]);
@@ -219,7 +220,7 @@ export function draw_rows(list, leading, records, build_row, { fresh = false, se
     const at = records.findIndex(selected);
     if (at !== -1) scroll_into_view(at);
   }
-  if (had_focus) drawing.built.get(drawing.cursor)?.focus({ preventScroll: true });
+  if (had_focus) focus_control(drawing.built.get(drawing.cursor), { preventScroll: true });
 }
 
 function draw_records(list, leading, records, before, view) {
@@ -315,7 +316,7 @@ function move_cursor(index) {
   const row = row_for(drawing.cursor);
   mark_cursor(row, true);
   mark_list_stop();
-  row.focus();
+  focus_control(row);
 }
 
 const CURSOR_KEYS = {

@@ -1,6 +1,7 @@
 // The opaque layer that covers the vault screen after a lock, with its form to unlock again.
 import { by_id, clear_message } from '../frame/dom.js';
 import { set_lock_overlay_shown } from '../frame/screens.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 // The control that had the focus when the vault locked gets it back on unlocking. Without it the
 // engine would go on from the hidden form, past the end of the page, and Tab would reach nothing.
@@ -27,6 +28,6 @@ export function hide_lock_overlay() {
   const target = focus_before_lock;
   focus_before_lock = null;
   if (target?.isConnected && target.getClientRects().length > 0 && document.activeElement === document.body) {
-    target.focus({ preventScroll: true });
+    focus_control(target, { preventScroll: true });
   }
 }

@@ -8,6 +8,7 @@ import { inject_icons } from '../frame/icons.js';
 import { STORAGE_KEYS, write_key } from '../frame/storage.js';
 import { is_vault_screen_shown, show_setup_screen, switch_screen } from '../frame/screens.js';
 import { forget_on_lock } from '../shared/forget.js';
+import { focus_control } from '../frame/focus_ring.js';
 
 const LAST_STEP = 3;
 
@@ -39,13 +40,13 @@ function show_onboarding_step(n) {
   const had_focus = going !== null && document.activeElement === going;
   hide(going);
   show(shown);
-  if (had_focus) shown?.focus();
+  if (had_focus) focus_control(shown);
 }
 
 // The focus starts on Next: otherwise it stays on a field of a screen now hidden, and the first Tab
 // leaves the page with nothing to bring it back.
 function take_focus() {
-  by_id('onboarding-next')?.focus();
+  focus_control(by_id('onboarding-next'));
 }
 
 export function show_onboarding_screen() {
@@ -79,7 +80,7 @@ function hide_onboarding() {
   if (root) release_focus_from(root);
   const target = focus_before_replay;
   focus_before_replay = null;
-  if (focus_was_inside && target?.isConnected && target.getClientRects().length > 0) target.focus();
+  if (focus_was_inside && target?.isConnected && target.getClientRects().length > 0) focus_control(target);
 }
 
 // A lock ends a replay: drawn above everything, it would hide the lock overlay's password field.
