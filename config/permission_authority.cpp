@@ -1,6 +1,8 @@
 #include "config/permission_authority.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "config/host_modules.hpp"
 
@@ -27,6 +29,29 @@ bool url_matches(const ScopeValue& value, std::string_view url) {
 }
 
 bool is_ascii_letter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// C0 controls and DEL: the line ends and tabs a handler may split an address at, and the NUL that ends the text
+// the system's launcher is handed.
+bool is_control_character(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f;
+}
+
+// The URL as a refusal names it: each control character written as \u00XX, so that the text reaches the page
+// whole (the page's error text ends at a NUL) and on one line.
+std::string shown_url(std::string_view url) {
+  std::string out;
+  for (char c : url) {
+    if (!is_control_character(c)) {
+      out += c;
+      continue;
+    }
+    char escape[7];
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+    out += escape;
+  }
+  return out;
+}
 
 bool is_word_char(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -100,10 +125,13 @@ std::expected<void, std::string> check_open_url(std::string_view written, std::o
                                                 const std::vector<const OperationScope*>& scopes) {
   const std::string url = with_lower_case_scheme(written);
   auto refusal = [&] {
-    std::string text = "Not allowed to open url " + std::string(written);
+    std::string text = "Not allowed to open url " + shown_url(written);
     if (program) text += " with " + std::string(*program);
     return std::unexpected(text);
   };
+  // The scope's patterns would admit "https://x" followed by a line end and another address, or by a NUL that
+  // cuts what is opened short of what was checked; no such text is an address to open.
+  if (std::ranges::any_of(written, is_control_character)) return refusal();
   for (const auto* scope : scopes) {
     for (const auto& value : scope->deny) {
       if (url_matches(value, url)) return refusal();

@@ -50,10 +50,12 @@ std::string not_allowed_by_acl(std::string_view name);
 // it is lower-cased; the rest stays as written. Text without a scheme is answered unchanged.
 std::string with_lower_case_scheme(std::string_view url);
 
-// The URL opener's scope check: a URL matching a deny value is refused; otherwise it needs an allow value whose
+// The URL opener's scope check: a URL holding a control character (below 0x20, or 0x7f) is refused whatever the
+// scopes say; otherwise a URL matching a deny value is refused; otherwise it needs an allow value whose
 // pattern matches and that admits the requested program (a value naming none admits only no program). Patterns
 // are matched against the URL with its scheme lower-cased.
-// Refusal text: "Not allowed to open url {url}" plus " with {program}" when one was named.
+// Refusal text: "Not allowed to open url {url}" plus " with {program}" when one was named; a control character
+// in the URL is written there as \u00XX.
 std::expected<void, std::string> check_open_url(std::string_view url, std::optional<std::string_view> program,
                                                 const std::vector<const OperationScope*>& scopes);
 

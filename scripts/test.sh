@@ -65,6 +65,9 @@ else
   note_failure "sanitizer build"
 fi
 
+program=build/release/src/host/quorix
+command_driver=build/release/tests/tools/command-driver/command-driver
+
 # node's test runner with the TAP reporter ends with "# pass N" and "# fail N".
 # run_node_tests <label> <files at once> <files...>
 run_node_tests() {
@@ -82,7 +85,16 @@ run_node_tests() {
   # A suite whose own set-up or clean-up failed (a before or after hook) counts as failed too, once, though its
   # tests may all have passed: the runner counts only tests (and a file's own hooks, which it counts already).
   h="$(echo "$out" | awk "/^(not )?ok /{suite=0} /^  type: 'suite'/{suite=1} suite && /^  failureType: 'hookFailed'/{n++} END{print n+0}")"
-  f=$(( ${f:-0} + ${c:-0} + ${h:-0} ))
+  # A skipped test proved nothing either. The tests skip only what is not built (the program, the command
+  # driver, a test tool), so with the program and the driver built a skip is a gap and counts as failed. Each
+  # skipped test or suite is one "ok N - name # SKIP" line at its depth (the runner's "# skipped" total leaves
+  # out whole suites, and the tests inside a skipped suite get no line of their own).
+  s=0
+  if [ -x "$program" ] && [ -x "$command_driver" ]; then
+    s="$(echo "$out" | grep -cE '^ *ok [0-9]+ .*# SKIP')"
+    [ "$s" -gt 0 ] && echo "$out" | grep -E '^ *ok [0-9]+ .*# SKIP' | sed -E 's/^ */SKIPPED: /' | head -n 40
+  fi
+  f=$(( ${f:-0} + ${c:-0} + ${h:-0} + s ))
   if [ -z "$p" ]; then note_failure "$label: no result"; return; fi
   passed=$((passed + p))
   failed=$((failed + ${f:-0}))

@@ -1,5 +1,6 @@
 // Links leave the program through the system's default handler: a login's URL written with its scheme in
-// capitals, and a markdown note's mail and telephone links, clicked with the real pointer. The test is the
+// capitals, and a markdown note's mail and telephone links, clicked with the real pointer; an address holding a
+// control character never reaches it. The test is the
 // desktop's default handler for those schemes (a desktop file named in mimeapps.list), so the address that
 // reaches it is read from a file, with the engine settings it was started with: the program sets its own page's
 // engine through its environment, and a handler (a browser on the same engine, say) must not inherit that.
@@ -85,5 +86,27 @@ describe('links in the program', { skip: programBuilt ? false : 'the program is 
     assert.deepEqual(handler.opened().slice(1), ['mailto:desk@example.com', 'tel:+49-30-1234']);
     assert.doesNotMatch(await toast(), /Not allowed|Failed/);
     assert.deepEqual(await desk.program.problems(), []);
+  });
+
+  // A line end would hand the handler a second address; a NUL would open the text before it alone. The refusal
+  // names the address with its control characters escaped: the page's error text would end at a NUL.
+  test('an address holding a control character is refused and nothing is opened', async () => {
+    const cases = [
+      ['https://x\nfile:///etc/passwd', 'https://x\\u000afile:///etc/passwd'],
+      ['https://x\u0000file:///etc/passwd', 'https://x\\u0000file:///etc/passwd'],
+      ['https://x\tfile:///etc/passwd', 'https://x\\u0009file:///etc/passwd'],
+      ['https://example.com/\r', 'https://example.com/\\u000d'],
+      ['https://example.com/\u001f', 'https://example.com/\\u001f'],
+      ['https://example.com/\u007f', 'https://example.com/\\u007f'],
+    ];
+    const openedBefore = handler.opened().length;
+    for (const [url, named] of cases) {
+      assert.deepEqual(await desk.program.invoke('host:opener|open_url', { url }),
+        { ok: false, value: `Not allowed to open url ${named}` }, JSON.stringify(url));
+    }
+    // An address opened after them is the next one the handler is given: none of them reached it.
+    assert.deepEqual(await desk.program.invoke('host:opener|open_url', { url: 'https://example.com/after' }), { ok: true, value: null });
+    await waitOpened(openedBefore + 1, 'the address opened after the refused ones');
+    assert.deepEqual(handler.opened().slice(openedBefore), ['https://example.com/after']);
   });
 });

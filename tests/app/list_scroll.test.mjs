@@ -34,18 +34,25 @@ const LAST_VISIBLE_ROW = `const list = document.getElementById('entry-list');
   });
   return rows.at(-1).dataset.id;`;
 
-// Scrolls the list to its end with the wheel, as a person does; answers its scroll position there.
+// Scrolls the list to its end with the wheel, as a person does; answers its scroll position there. The wheel
+// scrolls smoothly, so the list is at its end once it has come to rest there. On a busy machine clicks of the
+// wheel can be lost on their way to the page, and the list then rests short of its end, still: the wheel turns
+// on, as a person's would, until the list rests at its end.
 async function wheelToEnd(desk, p) {
   const [x, y] = await desk.pointAt('#entry-list');
   await desk.xdotool('mousemove', String(x), String(y));
   for (let i = 0; i < 4; i += 1) await desk.xdotool('click', '--repeat', '40', '--delay', '5', '5');
-  // The wheel scrolls smoothly: its last pixel can come a frame after the list first looks at its end.
-  await p.until(`const l = document.getElementById('entry-list');
-    const before = l.scrollTop;
-    for (let i = 0; i < 3; i += 1) await new Promise((r) => requestAnimationFrame(r));
-    return l.scrollTop === before && l.scrollTop > 0 && Math.abs(l.scrollTop + l.clientHeight - l.scrollHeight) < 2`,
-  'the list scrolled to its end and still');
-  return p.js(`return document.getElementById('entry-list').scrollTop`);
+  for (let more = 0; ; more += 1) {
+    // The wheel's last pixel can come a frame after the list first looks at rest.
+    const rest = await p.until(`const l = document.getElementById('entry-list');
+      const before = l.scrollTop;
+      for (let i = 0; i < 3; i += 1) await new Promise((r) => requestAnimationFrame(r));
+      return l.scrollTop === before && l.scrollTop > 0
+        && { top: l.scrollTop, atEnd: Math.abs(l.scrollTop + l.clientHeight - l.scrollHeight) < 2 }`, 'the list at rest');
+    if (rest.atEnd) return rest.top;
+    assert.ok(more < 4, `the list rests at ${rest.top}, short of its end, however far the wheel turns`);
+    await desk.xdotool('click', '--repeat', '40', '--delay', '5', '5');
+  }
 }
 
 // The titles of the rows drawn wholly inside the list's view, top to bottom.

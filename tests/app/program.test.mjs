@@ -26,13 +26,8 @@ describe('the program', { skip: programBuilt ? false : 'the program is not built
         ['quorix://app/index.html', 800, 600]);
     });
 
-    test('answers get_app_version from the page', async (t) => {
-      const answer = await p.invoke('get_app_version');
-      if (!answer.ok && answer.value === 'Command get_app_version not found') {
-        t.skip('the command table is not in this build yet');
-        return;
-      }
-      assert.deepEqual(answer, { ok: true, value: { name: 'Quorix', version: '0.1.0' } });
+    test('answers get_app_version from the page', async () => {
+      assert.deepEqual(await p.invoke('get_app_version'), { ok: true, value: { name: 'Quorix', version: '0.1.0' } });
     });
 
     test('answers an unknown command with its not-found text', async () => {

@@ -142,6 +142,48 @@ TEST(PermissionAuthority, TheOpenerOpensWebMailAndTelephoneLinksOnly) {
   EXPECT_FALSE(check_open_url("https://example.com/", std::nullopt, {}));
 }
 
+// An address the scope admits up to a control character: the text after it would be opened as well (a line
+// end), or the text before it alone (a NUL ends what the system's launcher reads). The refusal names the URL
+// with its control characters escaped, so that it stays whole and on one line.
+TEST(PermissionAuthority, TheOpenerRefusesAnAddressHoldingAControlCharacter) {
+  PermissionAuthority authority = make_authority();
+  auto entries = authority.lookup("host:opener|open_url", kMainPage);
+  ASSERT_TRUE(entries);
+  auto scopes = authority.scopes_of(*entries);
+  struct Case {
+    std::string url;
+    const char* refusal;  // nullptr: opened
+  };
+  const auto around = [](char c) { return std::string("https://x") + c + "file:///etc/passwd"; };
+  const Case cases[] = {
+      {around('\0'), "Not allowed to open url https://x\\u0000file:///etc/passwd"},
+      {around('\t'), "Not allowed to open url https://x\\u0009file:///etc/passwd"},
+      {around('\n'), "Not allowed to open url https://x\\u000afile:///etc/passwd"},
+      {around('\r'), "Not allowed to open url https://x\\u000dfile:///etc/passwd"},
+      {around('\x01'), "Not allowed to open url https://x\\u0001file:///etc/passwd"},
+      {around('\x1f'), "Not allowed to open url https://x\\u001ffile:///etc/passwd"},
+      {around('\x7f'), "Not allowed to open url https://x\\u007ffile:///etc/passwd"},
+      {std::string("https://example.com/") + '\0', "Not allowed to open url https://example.com/\\u0000"},
+      {"\nhttps://example.com/", "Not allowed to open url \\u000ahttps://example.com/"},
+      {"mailto:a@example.com\r\nBcc: b@example.com", "Not allowed to open url mailto:a@example.com\\u000d\\u000aBcc: b@example.com"},
+      {around(' '), nullptr},
+      {around('~'), nullptr},
+      {"https://example.com/caf\xC3\xA9", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto r = check_open_url(c.url, std::nullopt, scopes);
+    if (c.refusal) {
+      ASSERT_FALSE(r) << c.refusal;
+      EXPECT_EQ(r.error(), c.refusal);
+    } else {
+      EXPECT_TRUE(r) << c.url;
+    }
+  }
+  auto with = check_open_url(around('\n'), "firefox", scopes);
+  ASSERT_FALSE(with);
+  EXPECT_EQ(with.error(), "Not allowed to open url https://x\\u000afile:///etc/passwd with firefox");
+}
+
 TEST(PermissionAuthority, TheOpenerReadsTheSchemeInAnyCase) {
   struct Case {
     const char* written;

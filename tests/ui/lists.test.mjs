@@ -906,6 +906,40 @@ describe('long lists', () => {
       await until(async () => (await in_view()).includes('Entry 199'));
     });
   });
+  // The spacers stand for rows that are not drawn. Rows a fraction of a pixel high (a density, a font) round
+  // to whole pixels as offsetHeight; spacers sized from that would put every row drawn further down the list
+  // a little higher than its place, and move a settled list by a pixel or so whenever the rows drawn change.
+  test('rows a fraction of a pixel high: every row drawn stands at its own place wherever the list is scrolled', async (t) => {
+    await with_page(t, { core: true, prepare: vault_with(import_entries(300)) }, async ({ page }) => {
+      await page.evaluate(() => document.documentElement.style.setProperty('--entry-pad', '10.51px 14px'));
+      await open_vault(page);
+      // Each drawn row's title and its place in the list's content, once the size observer has reported
+      // and the frame after it has passed.
+      const places = () => page.evaluate(async () => {
+        for (let i = 0; i < 4; i += 1) await new Promise((r) => requestAnimationFrame(r));
+        const list = document.getElementById('entry-list');
+        const top = list.getBoundingClientRect().top - list.scrollTop;
+        return { height: list.scrollHeight, scrolled: list.scrollTop, rows: [...list.querySelectorAll('.entry-item')]
+          .map((row) => [row.querySelector('.entry-item-title').textContent, row.getBoundingClientRect().top - top]) };
+      });
+      const at_top = await places();
+      const [[, first], [, second]] = at_top.rows;
+      const pitch = second - first;
+      assert.notEqual(pitch % 1, 0, `the rows' pitch ${pitch} is a fraction of a pixel`);
+      for (const share of [0.13, 0.5, 0.77, 1]) {
+        await page.evaluate((s) => {
+          const list = document.getElementById('entry-list');
+          list.scrollTop = Math.round((list.scrollHeight - list.clientHeight) * s);
+        }, share);
+        const now = await places();
+        assert.equal(now.height, at_top.height, `the list's height scrolled to ${share} of it`);
+        for (const [title, place] of now.rows) {
+          const wanted = first + Number(title.slice('Entry '.length)) * pitch;
+          assert.ok(Math.abs(place - wanted) < 0.5, `${title} at ${place}, not ${wanted}, scrolled to ${share} of the list`);
+        }
+      }
+    });
+  });
   // Rows far from the view do not exist in a long list: the selected row's place comes from the rows' pitch.
   test('a selected row in view stays in view when another order moves it far away', async (t) => {
     await with_page(t, { core: true, prepare: vault_with(import_entries(300)) }, async ({ page }) => {

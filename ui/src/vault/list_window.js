@@ -22,6 +22,8 @@ const ESTIMATED_PITCH = 72;
 
 let drawing = null;
 let observer = null;
+// The animation frame in which the size observer's last measure is applied.
+let remeasure_frame = 0;
 // Set while the list itself takes the focus from a row that went, so it does not bring the cursor back.
 let handing_focus = false;
 
@@ -58,11 +60,19 @@ function mark_list_stop() {
   else list.tabIndex = 0;
 }
 
-// Height of one row plus the space below it, from a row in the list; 0 while hidden.
-function measure(row) {
-  const height = row.offsetHeight;
-  if (height === 0) return 0;
-  return height + (parseFloat(getComputedStyle(row).marginBottom) || 0);
+// Height of one row plus the space below it, from the rows drawn between the two spacers: their
+// span over their count; 0 while hidden. A row's own offsetHeight will not do: it is rounded to
+// whole pixels, up or down with the row's place, so two rows of one height can give pitches a
+// pixel apart, and each pitch puts the spacers, and the list's end, somewhere else. The spacers
+// are never transformed (a pressed row is scaled), and the span is kept to the engine's layout
+// unit (1/64 px), so a measure taken far down a long list equals one taken at its top.
+function measure_pitch() {
+  const { top, bottom } = drawing;
+  let rows = 0;
+  for (let node = top.nextSibling; node && node !== bottom; node = node.nextSibling) rows += 1;
+  if (rows === 0) return 0;
+  const span = bottom.getBoundingClientRect().top - top.getBoundingClientRect().bottom;
+  return span > 0 ? Math.round((span / rows) * 64) / 64 : 0;
 }
 
 function rows_top() {
@@ -137,7 +147,7 @@ function measure_and_place(view) {
   const { records } = drawing;
   const probe = row_for(records[Math.min(drawing.start >= 0 ? drawing.start : 0, records.length - 1)]);
   if (!probe.isConnected) drawing.top.after(probe);
-  drawing.pitch = measure(probe);
+  drawing.pitch = measure_pitch();
   drawing.offset = rows_top();
   place(true, view);
 }
@@ -151,20 +161,27 @@ function restore_scroll(list, scroll) {
 }
 
 // After a change of size (the window, the density, the column becoming visible): the layout
-// is fresh when the observer reports, so measuring costs nothing; rows are placed again only
-// when something moved.
+// is fresh when the observer reports, so measuring costs nothing. What the measure calls for
+// is done in the next animation frame, not here: placing rows changes the sizes the observer
+// watches (the first row drawn is observed, so a new one reports at once), and a change made
+// while it reports is one it cannot deliver in the same frame. Rows are placed again only when
+// something moved, so a list at rest stays where it is.
 function remeasure() {
   if (!drawing?.windowed || !drawing.list.isConnected) return;
-  const probe = drawing.list.querySelector('.entry-item');
-  const pitch = probe ? measure(probe) : 0;
+  const measured = drawing;
+  const pitch = measure_pitch();
   const offset = rows_top();
-  if (pitch !== 0 && (pitch !== drawing.pitch || offset !== drawing.offset)) {
-    drawing.pitch = pitch;
-    drawing.offset = offset;
-    place(true);
-  } else {
-    place(false);
-  }
+  cancelAnimationFrame(remeasure_frame);
+  remeasure_frame = requestAnimationFrame(() => {
+    if (drawing !== measured || !measured.list.isConnected) return;
+    if (pitch !== 0 && (pitch !== drawing.pitch || offset !== drawing.offset)) {
+      drawing.pitch = pitch;
+      drawing.offset = offset;
+      place(true);
+    } else {
+      place(false);
+    }
+  });
 }
 
 // A change of size changes how many rows show and how tall each is.
@@ -282,11 +299,12 @@ function scroll_into_view(at) {
   const { list, records, windowed } = drawing;
   if (windowed) {
     // Rows drawn while the column was hidden were not measured yet: the scroll needs the true pitch.
-    const probe = list.querySelector('.entry-item');
-    if (!drawing.pitch && probe && measure(probe) > 0) {
-      drawing.pitch = measure(probe);
-      drawing.offset = rows_top();
-      place(true);
+    if (!drawing.pitch) {
+      drawing.pitch = measure_pitch();
+      if (drawing.pitch > 0) {
+        drawing.offset = rows_top();
+        place(true);
+      }
     }
     const pitch = drawing.pitch || ESTIMATED_PITCH;
     const top = drawing.offset + at * pitch;
