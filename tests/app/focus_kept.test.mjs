@@ -59,16 +59,7 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
     await desk.key(key);
   }
 
-  async function openVault(commands = []) {
-    await desk.launch();
-    await ok('create_vault', { request: { password: PASSWORD } });
-    const ids = [];
-    for (const [cmd, request] of commands) ids.push(await ok(cmd, { request }));
-    await js('location.reload(); return true');
-    await desk.program.loaded(2);
-    await waitShown('#vault-screen');
-    return ids;
-  }
+  const openVault = (commands = []) => desk.openVault(PASSWORD, commands.map(([cmd, request]) => [cmd, { request }]));
 
   async function openItem(view, row, id) {
     await desk.click(`#sidebar .sidebar-item[data-view="${view}"]`);

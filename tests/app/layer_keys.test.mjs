@@ -20,14 +20,7 @@ describe('the top layer keeps the keys', { skip: programBuilt ? false : 'the pro
   const focusName = () => js(`const e = document.activeElement;
     return e?.id ? '#' + e.id : e ? e.tagName.toLowerCase() + [...e.classList].map((c) => '.' + c).join('') : null`);
 
-  async function openVault() {
-    await desk.launch();
-    await ok('create_vault', { request: { password: PASSWORD } });
-    await ok('add_text_file', { request: { title: 'Recipe', content: NOTE } });
-    await js('location.reload(); return true');
-    await desk.program.loaded(2);
-    await waitShown('#vault-screen');
-  }
+  const openVault = () => desk.openVault(PASSWORD, [['add_text_file', { request: { title: 'Recipe', content: NOTE } }]]);
 
   test('Tab and Shift+Tab in a note\'s full-screen view stay on its controls; closing gives the focus back', async () => {
     await openVault();
