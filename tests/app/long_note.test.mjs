@@ -4,7 +4,7 @@
 // measured by note_render_bench.mjs, not here.)
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { programBuilt } from './harness.mjs';
+import { programBuilt, waitFor } from './harness.mjs';
 import { desktopSuite } from './desktop.mjs';
 
 const PASSWORD = 'Correct-Horse-42';
@@ -24,7 +24,8 @@ describe('a long markdown note in the program', { skip: programBuilt ? false : '
     await p.loaded(2);
     await desk.click('#sidebar .sidebar-item[data-view="textFiles"]');
     await desk.click(`#entry-list .entry-item[data-textfile-id="${id}"]`);
-    // The plain view comes in blocks too, every one in the page: a copy of it all is the note.
+    // The plain view comes in blocks too, every one in the page: a copy of it all is the note, on the clipboard
+    // through the program's own copy.
     const plain = await p.until(`const box = document.getElementById('note-content-area');
       if (!box || box.children.length === 0) return null;
       const all = document.createRange();
@@ -34,11 +35,13 @@ describe('a long markdown note in the program', { skip: programBuilt ? false : '
       const event = new ClipboardEvent('copy', { clipboardData: new DataTransfer(), bubbles: true, cancelable: true });
       box.dispatchEvent(event);
       getSelection().removeAllRanges();
-      return { blocks: box.querySelectorAll(':scope > .note-plain-block').length, copied: event.clipboardData.getData('text/plain') };`,
+      return { blocks: box.querySelectorAll(':scope > .note-plain-block').length, taken: event.defaultPrevented };`,
     'the plain view');
     await desk.screenshot('plain');
     assert.ok(plain.blocks > 10, `plain blocks: ${plain.blocks}`);
-    assert.equal(plain.copied, CONTENT);
+    assert.ok(plain.taken, 'the page takes the copy');
+    const clipboard = () => suite.display.exec('xclip', ['-o', '-selection', 'clipboard']).catch(() => '');
+    await waitFor(async () => (await clipboard()) === CONTENT, 10000, 'the whole note on the clipboard');
     await desk.click('#detail-panel .note-format-btn[data-view="rendered"]');
     const first = await p.until(`const blocks = document.querySelectorAll('#note-content-area .note-block');
       return blocks.length > 0 && { blocks: blocks.length, heading: blocks[0].querySelector('h1')?.textContent ?? null,
