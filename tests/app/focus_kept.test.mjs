@@ -206,6 +206,37 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       focus: '#detail-add-attachment-btn',
     },
     {
+      name: 'deleting an attachment gives the focus to the next attachment\'s Delete, and the last one\'s to Add attachment',
+      vault: [['add_entry', { title: 'Files' }]],
+      reach: async ([id]) => {
+        for (const name of ['a.txt', 'b.txt']) {
+          writeFileSync(join(folder, name), `${name}\n`);
+          await ok('add_attachment', { request: { entry_id: id, path: join(folder, name) } });
+        }
+        await openItem('entries', 'data-id', id);
+        await waitShown('.detail-attachment-item[data-filename="b.txt"]');
+        return '.detail-attachment-item[data-filename="a.txt"] .detail-attachment-delete';
+      },
+      key: 'Return',
+      after_key: async () => {
+        await waitShown('#delete-confirm-modal');
+        await desk.key('Tab');
+        await focusIs('#delete-confirm-ok');
+        await desk.key('Return');
+        await until(`return document.querySelector('.detail-attachment-item[data-filename="a.txt"]') === null
+          && document.getElementById('toast-container').textContent.includes('Attachment deleted')`, 'a.txt deleted');
+        await focusIs('button.btn-icon.detail-attachment-delete');
+        await ringed();
+        await desk.key('Return');
+        await waitShown('#delete-confirm-modal');
+        await desk.key('Tab');
+        await focusIs('#delete-confirm-ok');
+        await desk.key('Return');
+      },
+      acted: `return document.querySelectorAll('.detail-attachment-item').length === 0`,
+      focus: '#detail-add-attachment-btn',
+    },
+    {
       name: 'Move to trash gives the focus to the list',
       vault: [['add_entry', { title: 'Mail' }], ['add_entry', { title: 'Bank' }]],
       reach: async ([id]) => { await openItem('entries', 'data-id', id); return '#delete-entry-btn'; },

@@ -7,6 +7,7 @@
 // data-entry-id of the view around it) and that the vault was not locked in between.
 import * as core from '../frame/command_client.js';
 import { by_id, el, titled_icon_button } from '../frame/dom.js';
+import { focus_control } from '../frame/focus_ring.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
@@ -120,7 +121,17 @@ async function delete_row(entry_id, row, button, container) {
   if (!id) return;
   await run_busy('deleting_attachment', button, null, async () => {
     if (!(await confirm_move_to_trash(`Delete "${name}"? This cannot be undone.`))) return;
+    // The focus was on this row's Delete (busy, so the confirmation could not give it back and it fell to the
+    // page's body), which goes with the row: the next row's Delete takes it (else the one before, else Add
+    // attachment), so the keyboard goes on from the list rather than from the header.
+    const now = document.activeElement;
+    const had_focus = now === null || now === document.body || row.contains(now);
+    const neighbour = row.nextElementSibling ?? row.previousElementSibling;
     row.remove();
+    if (had_focus) {
+      focus_control(neighbour?.querySelector('.detail-attachment-delete') ?? by_id('detail-add-attachment-btn'),
+        { preventScroll: true });
+    }
     attachment_list_cache.delete(entry_id);
     try {
       await core.delete_attachment(id);
