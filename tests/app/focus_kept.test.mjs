@@ -140,6 +140,14 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
     acted: `return document.querySelector('${dialog}').classList.contains('hidden')`,
     focus: '#settings-btn',
   });
+  // The delete confirmation opens on Cancel; Tab and Enter confirm.
+  async function confirmDelete() {
+    await waitShown('#delete-confirm-modal');
+    await focusIs('#delete-confirm-cancel');
+    await desk.key('Tab');
+    await focusIs('#delete-confirm-ok');
+    await desk.key('Return');
+  }
   const CASES = [
     {
       name: '"Show used codes" keeps the focus',
@@ -219,19 +227,13 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       },
       key: 'Return',
       after_key: async () => {
-        await waitShown('#delete-confirm-modal');
-        await desk.key('Tab');
-        await focusIs('#delete-confirm-ok');
-        await desk.key('Return');
+        await confirmDelete();
         await until(`return document.querySelector('.detail-attachment-item[data-filename="a.txt"]') === null
           && document.getElementById('toast-container').textContent.includes('Attachment deleted')`, 'a.txt deleted');
         await focusIs('button.btn-icon.detail-attachment-delete');
         await ringed();
         await desk.key('Return');
-        await waitShown('#delete-confirm-modal');
-        await desk.key('Tab');
-        await focusIs('#delete-confirm-ok');
-        await desk.key('Return');
+        await confirmDelete();
       },
       acted: `return document.querySelectorAll('.detail-attachment-item').length === 0`,
       focus: '#detail-add-attachment-btn',
@@ -242,11 +244,7 @@ describe('the focus after a control has acted', { skip: programBuilt ? false : '
       reach: async ([id]) => { await openItem('entries', 'data-id', id); return '#delete-entry-btn'; },
       key: 'Return',
       after_key: async () => {
-        await waitShown('#delete-confirm-modal');
-        await focusIs('#delete-confirm-cancel');
-        await desk.key('Tab');
-        await focusIs('#delete-confirm-ok');
-        await desk.key('Return');
+        await confirmDelete();
       },
       acted: `return document.querySelectorAll('#entry-list .entry-item').length === 1`,
       focus: 'div.entry-item',
