@@ -237,15 +237,30 @@ Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::s
 }
 
 Result<void> rename_without_replacing_in(const FolderHandle& folder, std::string_view from, std::string_view to) {
-  const std::string source(from), target(to);
-  if (::renameat2(folder.fd(), source.c_str(), folder.fd(), target.c_str(), RENAME_NOREPLACE) == 0) return {};
-  if (errno != EINVAL && errno != ENOSYS) return fail(folder_write_error(folder, errno));
-  // A file system without that kind of rename: a second link, which never replaces, then the old name goes.
-  if (::linkat(folder.fd(), source.c_str(), folder.fd(), target.c_str(), 0) != 0) {
-    return fail(folder_write_error(folder, errno));
-  }
-  (void)::unlinkat(folder.fd(), source.c_str(), 0);
+  auto renamed = rename_without_replacing_at(folder.fd(), std::string(from), std::string(to));
+  if (!renamed) return fail(folder_write_error(folder, renamed.error().value()));
+  if (!*renamed) return fail(folder_write_error(folder, EEXIST));
   return {};
+}
+
+std::expected<bool, std::error_code> rename_without_replacing_at(int folder_fd, const std::string& from,
+                                                                 const std::string& to) {
+  const auto system_fail = [](int code) { return std::unexpected(std::error_code(code, std::system_category())); };
+  if (::renameat2(folder_fd, from.c_str(), folder_fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) return system_fail(errno);
+  // No such rename on this file system: a hard link is refused for a taken name just the same.
+  if (::linkat(folder_fd, from.c_str(), folder_fd, to.c_str(), 0) == 0) {
+    ::unlinkat(folder_fd, from.c_str(), 0);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP) return system_fail(errno);
+  // Nor hard links (some FUSE file systems): the name is looked at, then taken by a plain rename.
+  struct stat info {};
+  if (::fstatat(folder_fd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return false;
+  if (::renameat(folder_fd, from.c_str(), folder_fd, to.c_str()) != 0) return system_fail(errno);
+  return true;
 }
 
 std::optional<EntryIdentity> entry_identity_in(const FolderHandle& folder, std::string_view name) noexcept {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -83,6 +85,10 @@ bool entry_exists_in(const FolderHandle& folder, std::string_view name) noexcept
 Result<void> rename_in(const FolderHandle& folder, std::string_view from, std::string_view to);
 // The same, but never over something already at `to`: that is left as it is and the rename fails ("File exists").
 Result<void> rename_without_replacing_in(const FolderHandle& folder, std::string_view from, std::string_view to);
+// The rename beneath it, in the folder open as `folder_fd`: false when something has the name `to`, the system's
+// error when the rename itself fails.
+std::expected<bool, std::error_code> rename_without_replacing_at(int folder_fd, const std::string& from,
+                                                                 const std::string& to);
 
 // What one entry of a folder is: its device and inode, as the entry itself has them (a link is not followed).
 // A file replaced by a rename has another identity than the one it replaced.

@@ -44,24 +44,6 @@ bool hold_new_temp_file(int fd) {
   return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
-// Renames `from` to `to` unless something has the name `to`; false then.
-SystemResult<bool> rename_without_replacing(int folder_fd, const std::string& from, const std::string& to) {
-  if (::renameat2(folder_fd, from.c_str(), folder_fd, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno == EEXIST) return false;
-  if (errno != EINVAL && errno != ENOSYS) return system_fail(errno);
-  // No such rename on this file system: a hard link is refused for a taken name just the same.
-  if (::linkat(folder_fd, from.c_str(), folder_fd, to.c_str(), 0) == 0) {
-    ::unlinkat(folder_fd, from.c_str(), 0);
-    return true;
-  }
-  if (errno == EEXIST) return false;
-  if (errno != EPERM && errno != EOPNOTSUPP) return system_fail(errno);
-  // Nor hard links (some FUSE file systems): the name is looked at, then taken by a plain rename.
-  struct stat info {};
-  if (::fstatat(folder_fd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return false;
-  if (::renameat(folder_fd, from.c_str(), folder_fd, to.c_str()) != 0) return system_fail(errno);
-  return true;
-}
 
 }  // namespace
 
@@ -161,7 +143,7 @@ SystemResult<bool> WholeFileWriter::link_unnamed_into_place(const std::string& n
 }
 
 SystemResult<bool> WholeFileWriter::rename_into_place(const std::string& name, ExistingName existing) {
-  if (existing == ExistingName::Keep) return rename_without_replacing(folder_fd_, temp_name_, name);
+  if (existing == ExistingName::Keep) return rename_without_replacing_at(folder_fd_, temp_name_, name);
   if (::renameat(folder_fd_, temp_name_.c_str(), folder_fd_, name.c_str()) != 0) return system_fail(errno);
   return true;
 }

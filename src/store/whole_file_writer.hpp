@@ -47,8 +47,6 @@ class WholeFileWriter {
   // A file that was never named is gone: the unnamed one with its descriptor, the temporary name removed.
   ~WholeFileWriter();
 
-  // The file, open for writing, for a caller that copies into it.
-  int fd() const noexcept { return fd_.get(); }
   SystemResult<void> write(std::span<const std::uint8_t> bytes);
 
   // Flushes the file to disk, gives it `name` in the folder (never through a link at that name) and flushes the

@@ -42,11 +42,9 @@ Result<crypto::SecretBytes> settle_and_open(const FolderHandle& dir, std::string
                                             std::span<const std::uint8_t, crypto::kKeySize> key) {
   const std::string target = attachment_file_name(id);
   const std::string pending = attachment_pending_name(id);
-  // An add whose final rename failed after its vault was saved: the file is whole, and the vault names it.
-  if (const std::string unsaved = attachment_unsaved_name(id);
-      !store::entry_exists_in(dir, target) && store::entry_exists_in(dir, unsaved)) {
-    (void)store::rename_without_replacing_in(dir, unsaved, target);
-  }
+  // An add whose final rename failed after its vault was saved: the file is whole, and the vault names it. The
+  // rename never replaces a `.bin`, and does nothing when there is no such file.
+  (void)store::rename_without_replacing_in(dir, attachment_unsaved_name(id), target);
   if (store::entry_exists_in(dir, pending)) {
     auto opened = open_attachment_file(dir, pending, key);
     if (opened) {

@@ -1,7 +1,7 @@
 // The command palette: five commands, filtered as the user types, run with Enter or a click.
 // It opens over the vault screen only, never over the lock overlay, and a lock closes it. Open, it
 // holds the focus like a dialog, also above a dialog it was opened over.
-import { by_id, el, hide, is_shown, show } from '../frame/dom.js';
+import { by_id, el, hide, is_drawn, is_shown, show } from '../frame/dom.js';
 import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { inject_icons } from '../frame/icons.js';
 import { is_vault_screen_shown } from '../frame/screens.js';
@@ -87,7 +87,7 @@ function close_command_palette() {
   set_modal_open(document.querySelector('.modal-overlay:not(.hidden)') !== null);
   const opener = palette_opener;
   palette_opener = null;
-  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) focus_control(opener);
+  if (focus_was_inside && is_drawn(opener)) focus_control(opener);
 }
 
 function run_palette_command(cmd) {

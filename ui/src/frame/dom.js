@@ -1,6 +1,6 @@
 // The one helper that builds elements. Texts are always set as text: nothing that comes from
 // the vault, a file or the user can become markup, and no handler can be set as an attribute.
-import { focus_control } from './focus_ring.js';
+import { focus_in_view } from './focus_ring.js';
 
 export function by_id(id) {
   return document.getElementById(id);
@@ -59,7 +59,7 @@ export function show_instead(current, next) {
   const had_focus = !!current && current.contains(document.activeElement);
   hide(current);
   show(next);
-  if (had_focus) focus_control(next, { preventScroll: true });
+  if (had_focus) focus_in_view(next);
 }
 
 // Laid out on the page: connected, and neither it nor a container of it hidden.

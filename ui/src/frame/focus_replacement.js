@@ -5,7 +5,7 @@
 // control itself went (a code hidden once used), the first control after it that is still there,
 // or the nearest before it.
 import { is_drawn } from './dom.js';
-import { focus_control } from './focus_ring.js';
+import { focus_in_view } from './focus_ring.js';
 
 const CONTROLS = 'button, input, select, textarea, a[href], [tabindex]';
 
@@ -69,7 +69,7 @@ export function replace_keeping_focus(parent, ...nodes) {
   for (const key of keys) {
     const found = replacement(parent, key);
     if (found) {
-      focus_control(found, { preventScroll: true });
+      focus_in_view(found);
       return;
     }
   }

@@ -12,3 +12,11 @@ export function watch_keyboard_use() {
 export function focus_control(element, options = {}) {
   element?.focus(keys_in_use ? { ...options, focusVisible: true } : options);
 }
+
+// For a control given the focus in place of another (a redraw, a swap, a row that went): without the engine's own
+// jump, then scrolled just enough to be seen with its ring, since what was drawn around it may have moved it out.
+export function focus_in_view(element, options = {}) {
+  if (!element) return;
+  focus_control(element, { ...options, preventScroll: true });
+  element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+}

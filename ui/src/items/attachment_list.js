@@ -7,7 +7,7 @@
 // data-entry-id of the view around it) and that the vault was not locked in between.
 import * as core from '../frame/command_client.js';
 import { by_id, el, titled_icon_button } from '../frame/dom.js';
-import { focus_control } from '../frame/focus_ring.js';
+import { focus_in_view } from '../frame/focus_ring.js';
 import { choose_file_to_open } from '../frame/file_dialogs.js';
 import { translate } from '../frame/i18n.js';
 import { inject_icons } from '../frame/icons.js';
@@ -129,8 +129,7 @@ async function delete_row(entry_id, row, button, container) {
     const neighbour = row.nextElementSibling ?? row.previousElementSibling;
     row.remove();
     if (had_focus) {
-      focus_control(neighbour?.querySelector('.detail-attachment-delete') ?? by_id('detail-add-attachment-btn'),
-        { preventScroll: true });
+      focus_in_view(neighbour?.querySelector('.detail-attachment-delete') ?? by_id('detail-add-attachment-btn'));
     }
     attachment_list_cache.delete(entry_id);
     try {

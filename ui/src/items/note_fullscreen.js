@@ -3,7 +3,7 @@
 // first in the Escape order, and closes when the vault locks. It holds the focus as a dialog
 // does: the page behind it is inert, so Tab goes round its own controls and never reaches the
 // hidden buttons behind it.
-import { by_id, hide, is_shown, show } from '../frame/dom.js';
+import { by_id, hide, is_drawn, is_shown, show } from '../frame/dom.js';
 import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { inject_icons } from '../frame/icons.js';
 import { register_escape_closer } from '../shared/dialogs.js';
@@ -39,7 +39,7 @@ function close_note_fullscreen() {
   if (focus_was_inside) document.activeElement.blur();
   hide(overlay);
   release_focus_from(overlay);
-  if (focus_was_inside && opener?.isConnected && opener.getClientRects().length > 0) focus_control(opener);
+  if (focus_was_inside && is_drawn(opener)) focus_control(opener);
   opener = null;
   document.body.classList.remove('note-fullscreen-open');
   by_id('note-fullscreen-title').textContent = '';

@@ -15,7 +15,7 @@
 // Every dialog opens scrolled to its top and holds the focus while it is the top layer: the page
 // beneath it, and a dialog it was opened over, are inert, and Tab and Shift+Tab go round its own
 // controls. On closing it gives the focus back to the control that had it when it opened.
-import { by_id, hide, is_shown, show } from '../frame/dom.js';
+import { by_id, hide, is_drawn, is_shown, show } from '../frame/dom.js';
 import { focus_holder, hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { forget_on_erase, forget_on_lock } from './forget.js';
 import { focus_control } from '../frame/focus_ring.js';
@@ -87,8 +87,6 @@ function first_field(overlay) {
   return overlay.querySelector('input:not([type=hidden]):not([disabled]), textarea:not([disabled]), select:not([aria-hidden=true])')
     ?? overlay.querySelector('.modal-actions button:not([disabled])');
 }
-
-const is_drawn = (element) => element.isConnected && element.getClientRects().length > 0;
 
 // The control to give the focus back to: the one that opened the dialog, or, when that one has
 // gone with a dialog that closed meanwhile (settings closes as the dialogs it opens open), the

@@ -1,5 +1,5 @@
 // The opaque layer that covers the vault screen after a lock, with its form to unlock again.
-import { by_id, clear_message } from '../frame/dom.js';
+import { by_id, clear_message, is_drawn } from '../frame/dom.js';
 import { set_lock_overlay_shown } from '../frame/screens.js';
 import { focus_control } from '../frame/focus_ring.js';
 
@@ -27,7 +27,7 @@ export function hide_lock_overlay() {
   if (field) field.value = '';
   const target = focus_before_lock;
   focus_before_lock = null;
-  if (target?.isConnected && target.getClientRects().length > 0 && document.activeElement === document.body) {
+  if (is_drawn(target) && document.activeElement === document.body) {
     focus_control(target, { preventScroll: true });
   }
 }

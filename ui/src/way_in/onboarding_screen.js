@@ -2,7 +2,7 @@
 // vault from the settings. The introduction holds the focus as a dialog does: it opens with the
 // focus on Next, Tab and Shift+Tab go round its buttons, and during a replay the vault beneath it
 // is inert.
-import { by_id, hide, show, is_shown } from '../frame/dom.js';
+import { by_id, hide, is_drawn, is_shown, show, show_instead } from '../frame/dom.js';
 import { hold_focus_in, release_focus_from } from '../frame/focus_hold.js';
 import { inject_icons } from '../frame/icons.js';
 import { STORAGE_KEYS, write_key } from '../frame/storage.js';
@@ -37,10 +37,7 @@ function show_onboarding_step(n) {
   const get_started = by_id('onboarding-get-started');
   const [going, shown] = last ? [next, get_started] : [get_started, next];
   // The focus on the button that goes away moves to the one that takes its place.
-  const had_focus = going !== null && document.activeElement === going;
-  hide(going);
-  show(shown);
-  if (had_focus) focus_control(shown);
+  show_instead(going, shown);
 }
 
 // The focus starts on Next: otherwise it stays on a field of a screen now hidden, and the first Tab
@@ -80,7 +77,7 @@ function hide_onboarding() {
   if (root) release_focus_from(root);
   const target = focus_before_replay;
   focus_before_replay = null;
-  if (focus_was_inside && target?.isConnected && target.getClientRects().length > 0) focus_control(target);
+  if (focus_was_inside && is_drawn(target)) focus_control(target);
 }
 
 // A lock ends a replay: drawn above everything, it would hide the lock overlay's password field.
