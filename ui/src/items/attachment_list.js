@@ -204,6 +204,16 @@ function wire_add_button(button, entry_id, container) {
   button.addEventListener('click', () => add_entry_attachment(entry_id, button, container));
 }
 
+// The rows come after the detail is drawn and push what lies below them down: a control there that holds the
+// focus (the star or Edit of a detail drawn anew under the keyboard) is kept in view.
+function keep_focus_in_view(list) {
+  const focused = document.activeElement;
+  const panel = detail_panel();
+  if (focused && focused !== panel && panel?.contains(focused) && !list.contains(focused)) {
+    focused.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+}
+
 // attachments: an array of attachment records, a pending list_attachments answer, or absent
 // (then the list is asked for). container: the entry's detail view, or the field or list in it.
 // The Add button works once the first load has ended, however it ended.
@@ -220,6 +230,7 @@ export async function render_attachment_list(entry_id, attachments, container = 
     list.classList.remove(LOADING_CLASS);
     list.replaceChildren(...records.map((record) => attachment_row(entry_id, record, container)));
     inject_icons(list);
+    keep_focus_in_view(list);
   } catch (e) {
     if (!still_shown()) return;
     list.classList.remove(LOADING_CLASS);
